@@ -197,6 +197,11 @@ void EstadoAppRaiz::iniciar() {
     criarWatchNext();
     criarSaida();
     criarNavegacao();
+    // The panel card follows the connection state from the first screen, so it
+    // is made now when the account services did not make it.
+    if (arranque_.preferencias || ArmazemPreferencias::global()) {
+        s_.ligacao = &EstadoLigacao::de(*s_.catalogo, arranque_.preferencias);
+    }
     escopo_->completar(s_);
     EscopoApp::definirAtual(escopo_);
     iniciarTarefa(relatarCatalogoInicial(s_.fontes, s_.catalogo));

@@ -15,7 +15,7 @@ public:
     static EstadoCarregamento &carga(ControladorCatalogo &catalogo) { return catalogo.carga_; }
     static PedidosTmdb &pedidosTmdb(ControladorCatalogo &catalogo) { return catalogo.pedidosTmdb_; }
     static EstadoAfinacao &afinacao(ControladorCatalogo &catalogo) { return catalogo.afinacao_; }
-    static EstadoGuia &guia(ControladorCatalogo &catalogo) { return *catalogo.guia_; }
+    static EstadoGuia &guia(ControladorCatalogo &catalogo) { return catalogo.guia_.estado(); }
     static FontesLigadas &fontes(ControladorCatalogo &catalogo) { return catalogo.fontes_; }
     static CadeiasGravacao &gravacoes(ControladorCatalogo &catalogo) { return catalogo.gravacoes_; }
     static PassagemUnica &passagemFichas(ControladorCatalogo &catalogo) { return catalogo.passagemFichas_; }

@@ -2,15 +2,11 @@
 #include "platform/diagnostico.h"
 
 #include "catalogue/cache_listagens.h"
-#include "catalogue/canais_com_guia.h"
-#include "catalogue/gravacao_snapshot.h"
 #include "catalogue/identificadores.h"
 #include "core/definicoes.h"
 #include "core/relogio.h"
-#include "l10n/app_localizations.h"
 #include "metadata/cliente_tmdb.h"
 #include "sources/m3u/cliente_m3u.h"
-#include "sources/xtream/cliente_fonte.h"
 #include "sources/xtream/cliente_xtream.h"
 
 #include <QDebug>
@@ -22,22 +18,33 @@
 
 namespace zuna {
 
+namespace {
+
+OpcoesEstadoGuia opcoesGuia(OpcoesEstadoGuia opcoes, const Relogio &relogio) {
+    if (!opcoes.relogio) {
+        opcoes.relogio = &relogio;
+    }
+    return opcoes;
+}
+
+} // namespace
+
 ControladorCatalogo::ControladorCatalogo(OpcoesControlador opcoes, QObject *parent)
     : QObject(parent), opcoes_(std::move(opcoes)),
       relogio_(opcoes_.relogio ? opcoes_.relogio : &Relogio::sistema()), armazem_(titulosDemo(), canaisDemo()),
       vista_(armazem_, opcoes_.limiarFusaoSincrona, [this] { notificar(); }),
-      gravacoes_(gravarListagemFonte), cargaAtual_(Conclusao::jaConcluida()),
+      gravacoes_(gravarListagemFonte),
+      snapshots_(armazem_, fontes_, gravacoes_, *relogio_, opcoes_.antesDaCopiaSnapshot),
+      cargaAtual_(Conclusao::jaConcluida()),
       pausas_([this] { notificar(); }, [this] { notificacoesRetomadas(); }),
       revisaoListas_(opcoes_.periodoRevisaoListas, [this] { return ligado_; }),
       patches_(*this, armazem_, fontes_, gravacoes_, *relogio_),
       indiceTmdb_(*relogio_, [eu = QPointer<ControladorCatalogo>(this)] { return eu && eu->pausas_.pausadas(); }),
       afinacao_(opcoes_.duracaoFimAfinacao, [this] { notificar(); }),
-      painel_(fontes_, *relogio_, opcoes_.validadeTemporadas), modelos_(armazem_, vista_) {
-    OpcoesEstadoGuia opcoesGuia = opcoes_.guia;
-    if (!opcoesGuia.relogio) {
-        opcoesGuia.relogio = relogio_;
-    }
-    guia_ = new EstadoGuia(*this, std::move(opcoesGuia), this);
+      painel_(*this, fontes_, *relogio_, opcoes_.validadeTemporadas),
+      guia_({armazem_, vista_, fontes_, carga_, pausas_}, [this] { return ligado_; }, [this] { notificar(); },
+            opcoesGuia(opcoes_.guia, *relogio_)),
+      modelos_(armazem_, vista_) {
     connect(this, &ControladorCatalogo::mudou, &modelos_, &ModelosQmlCatalogo::atualizar);
     modelos_.atualizar();
 }
@@ -110,30 +117,10 @@ void ControladorCatalogo::interromperCarregamento() {
 void ControladorCatalogo::reporDemo() {
     armazem_.repor(titulosDemo(), canaisDemo());
     fontes_.largarClientes();
-    guia_->limparJanela();
+    guia_.estado().limparJanela();
     painel_.esquecerTemporadas();
     afinacao_.limparTendencias();
     vista_.catalogoInstalado();
-}
-
-std::optional<QString> ControladorCatalogo::textoFaseCatalogo(const AppLocalizations &textos) const {
-    if (!carga().fase) {
-        return std::nullopt;
-    }
-    switch (*carga().fase) {
-    case FaseCatalogo::aLigar: return textos.aLigar();
-    case FaseCatalogo::aCarregarCanais: return textos.aCarregarCanais();
-    case FaseCatalogo::aCarregarFilmesESeries: return textos.aCarregarFilmesESeries();
-    case FaseCatalogo::aAfinar: return textoAfinacao(textos);
-    }
-    return std::nullopt;
-}
-
-QString ControladorCatalogo::textoAfinacao(const AppLocalizations &textos) const {
-    const int feitos = afinacao_.feitos();
-    const int total = afinacao_.total();
-    const qint64 percentagem = total == 0 ? 0 : qRound64(double(feitos) / double(total) * 100.0);
-    return textos.aAfinarCatalogo(feitos, total, percentagem);
 }
 
 // --- refinement state ------------------------------------------------------------------------
@@ -150,11 +137,6 @@ void ControladorCatalogo::terminarAfinacao(FimDaAfinacao fim) {
 
 // --- small services ------------------------------------------------------------------------------
 
-void ControladorCatalogo::mudarIntervaloGuia(int horas) {
-    guia_->definirIntervaloHoras(horas);
-    guia_->agendarAtualizacaoGuia(std::chrono::seconds(30));
-}
-
 void ControladorCatalogo::marcarFonteACarregar(const QString &idFonte, bool aCarregar) {
     if (fontes_.marcarACarregar(idFonte, aCarregar)) {
         notificar();
@@ -167,30 +149,13 @@ QCoro::Task<> ControladorCatalogo::gravarSnapshot(QString conta, ParFingerprint 
     if (geracao && *geracao != geracao_) {
         co_return;
     }
-    // Everything is taken before the first wait: the lists may change while the
-    // save runs.
-    PedidoGravacaoSnapshot pedido;
-    pedido.conta = std::move(conta);
-    pedido.titulos = armazem_.titulos();
-    pedido.canais = armazem_.canais();
-    auto snapshot = std::make_shared<SnapshotCatalogo>();
-    snapshot->pessoas = std::move(pessoas);
-    snapshot->fingerprint = fingerprints.fingerprint;
-    snapshot->fingerprintsPorFonte = fingerprints.fingerprintsPorFonte;
-    snapshot->savedAt = relogio_->agora();
-    snapshot->completo = completo;
-    snapshot->idioma = clienteTmdb_ ? clienteTmdb_->idioma() : idiomaSnapshotPredefinido();
-    pedido.snapshot = std::move(snapshot);
-    pedido.credenciais = fontes_.credenciais();
-    pedido.antesDaCopia = opcoes_.antesDaCopiaSnapshot;
+    std::function<bool()> segue;
     if (geracao) {
-        pedido.segue = [eu = QPointer<ControladorCatalogo>(this), g = *geracao] {
-            return segueGeracao(eu, g);
-        };
+        segue = [eu = QPointer<ControladorCatalogo>(this), g = *geracao] { return segueGeracao(eu, g); };
     }
-    // The store is declared before the save chains, so it outlives them: the
-    // save lends it the lists only while the chains exist.
-    auto gravacao = gravarSnapshotEmCadeia(&gravacoes_, armazem_, std::move(pedido));
+    auto gravacao = snapshots_.gravar(std::move(conta), fingerprints, std::move(pessoas), completo,
+                                      clienteTmdb_ ? clienteTmdb_->idioma() : idiomaSnapshotPredefinido(),
+                                      std::move(segue));
     co_await gravacao;
 }
 
@@ -209,28 +174,9 @@ void ControladorCatalogo::notificar() {
 
 void ControladorCatalogo::notificacoesRetomadas() {
     // A guide held back while paused notifies as it is applied.
-    if (guia_->guiaPendente() && guia_->janela()) {
-        guia_->aplicarGuia(*guia_->janela());
-    } else {
+    if (!guia_.aplicarPendente()) {
         notificar();
     }
-}
-
-// --- guide host ----------------------------------------------------------------------------------------
-
-QCoro::Task<std::optional<QUrl>> ControladorCatalogo::urlGuiaDaFonte(QString idFonte) {
-    const std::shared_ptr<ClienteFonte> cliente = fontes_.clientes().valor(idFonte);
-    if (!cliente) {
-        co_return std::nullopt;
-    }
-    auto tarefa = cliente->urlGuia();
-    co_return co_await tarefa;
-}
-
-void ControladorCatalogo::aplicarGuiaAosCanais(const JanelaGuia &janela, qint64 agoraMs) {
-    armazem_.definirCanais(canaisComGuia(*armazem_.canais(), janela, agoraMs));
-    vista_.canaisMudaram();
-    notificar();
 }
 
 // --- merged view ---------------------------------------------------------------------------------------
@@ -251,37 +197,10 @@ const PessoasPorChave &ControladorCatalogo::pessoasPorChave() const {
 
 // --- seasons and panel records -----------------------------------------------------------------------
 
-QCoro::Task<TituloPtr> ControladorCatalogo::completarComFichaPainel(TituloPtr titulo) {
-    if (!titulo->synopsis.trimmed().isEmpty()) {
-        co_return titulo;
-    }
-    QPointer<ControladorCatalogo> vivo(this);
-    auto pedido = fichaPainelDoTitulo(titulo);
-    const std::optional<JsonPainel> ficha = co_await pedido;
-    if (!vivo || !ficha) {
-        co_return titulo;
-    }
-    const std::optional<TituloPtr> completo = tituloComFichaPainel(titulo, *ficha);
-    if (!completo) {
-        co_return titulo;
-    }
-    const TituloPtr &novo = *completo;
-    if (const TituloPtr guardado = armazem_.titulo(titulo->id)) {
-        if (guardado != novo) {
-            if (const std::optional<TituloPtr> junto = aplicarDetalhesSeMesmaObra(guardado, novo)) {
-                substituirTitulo(*junto);
-                notificarSeAtivo();
-                co_return tituloFundidoDe(*junto);
-            }
-        }
-    }
-    co_return novo;
-}
-
-TituloPtr ListaTitulosFundidos::em(qsizetype indice) const {
-    const TituloPtr &base = (*base_)[static_cast<std::size_t>(indice)];
-    const TituloPtr fundido = controlador_->tituloPorId(base->id);
-    return fundido ? fundido : base;
+TituloPtr ControladorCatalogo::instalarTituloCompleto(const TituloPtr &completo) {
+    substituirTitulo(completo);
+    notificarSeAtivo();
+    return tituloFundidoDe(completo);
 }
 
 // --- QML ---------------------------------------------------------------------------------------------------

@@ -1,11 +1,11 @@
 // The one catalogue object of the process, over parts that each keep one job:
 // the title store, the merged view screens read, the connected sources, the
-// load and refinement states, the save chains, what was asked of TMDB and of
-// the panels, the shared title index and the account-list re-check. It keeps
-// the QML properties, the notifications and a generation counter that lets a
-// newer load silently supersede an older one: every load compares the
-// generation it took after each wait and stops without touching anything when
-// a newer one exists.
+// load and refinement states, the save chains and what a snapshot save carries,
+// what was asked of TMDB and of the panels, the guide, the shared title index
+// and the account-list re-check. It keeps the QML properties, the
+// notifications and a generation counter that lets a newer load silently
+// supersede an older one: every load compares the generation it took after
+// each wait and stops without touching anything when a newer one exists.
 #pragma once
 
 #include "profiles/perfil.h"
@@ -29,6 +29,8 @@
 #include "catalogue/executar_em_fatias.h"
 #include "sources/fonte.h"
 #include "catalogue/fusao_titulos.h"
+#include "catalogue/gravador_snapshot.h"
+#include "catalogue/guia_do_catalogo.h"
 #include "catalogue/indice_pesquisa.h"
 #include "catalogue/grupos_titulos.h"
 #include "catalogue/listagem_fonte.h"
@@ -60,29 +62,12 @@
 
 namespace zuna {
 
-class AppLocalizations;
-class ControladorCatalogo;
 class ClienteConta;
 class ClienteFonte;
 class ClienteTmdb;
 class Definicoes;
 class EstadoLigacao;
 class Relogio;
-
-// A read-only list over a base list of titles whose elements are the merged
-// titles standing for them; the browsing screens wrap their filtered lists in it.
-class ListaTitulosFundidos {
-public:
-    ListaTitulosFundidos(ListaTitulos base, ControladorCatalogo &controlador)
-        : base_(std::move(base)), controlador_(&controlador) {}
-    qsizetype tamanho() const { return base_ ? static_cast<qsizetype>(base_->size()) : 0; }
-    // The merged title of the base element's id, else the base element.
-    TituloPtr em(qsizetype indice) const;
-
-private:
-    ListaTitulos base_;
-    ControladorCatalogo *controlador_;
-};
 
 struct OpcoesControlador {
     const Relogio *relogio = nullptr; // none: the system clock
@@ -111,7 +96,7 @@ struct DependenciasCatalogo {
     RevisaoListasConta::Verificador verificadorListas;
 };
 
-class ControladorCatalogo : public QObject, public AnfitriaoGuia, public AnfitriaoPatches {
+class ControladorCatalogo : public QObject, public AnfitriaoPatches, public AnfitriaoFichasPainel {
     Q_OBJECT
     Q_PROPERTY(QString fase READ nomeFaseAtual NOTIFY mudou)
     Q_PROPERTY(bool aCarregar READ aCarregar NOTIFY mudou)
@@ -165,7 +150,7 @@ public:
     // is reading it, or when it was installed from outside).
     void substituirTitulo(const TituloPtr &novo);
     // The catalogue's own title of `id` (not the merged view's); none when absent.
-    TituloPtr tituloDoCatalogo(const QString &id) const { return armazem_.titulo(id); }
+    TituloPtr tituloDoCatalogo(const QString &id) const override { return armazem_.titulo(id); }
     // The people map becomes a copy that also holds `novas` (screens keep the old one).
     void juntarPessoas(const PessoasPorChave &novas) { armazem_.juntarPessoas(novas); }
     // The title holding a TMDB id in the catalogue's index; none when no title does.
@@ -227,9 +212,6 @@ public:
     Q_INVOKABLE void voltarAoDemo() { desligar(true); }
     void interromperCarregamento();
     void reporDemo();
-    std::optional<QString> textoFaseCatalogo(const AppLocalizations &textos) const;
-    // "a afinar catálogo… done/total (percent%)" of the refinement's progress (percent 0 when total is 0).
-    QString textoAfinacao(const AppLocalizations &textos) const;
 
     // --- refinement state -----------------------------------------------------------
     const EstadoAfinacao &afinacao() const { return afinacao_; }
@@ -388,22 +370,18 @@ public:
     QCoro::Task<std::optional<JsonPainel>> fichaPainelDoTitulo(TituloPtr titulo) {
         return painel_.fichaDoTitulo(std::move(titulo), ligado_);
     }
-    QCoro::Task<TituloPtr> completarComFichaPainel(TituloPtr titulo);
+    // See PedidosPainel::completarComFicha.
+    QCoro::Task<TituloPtr> completarComFichaPainel(TituloPtr titulo) {
+        return painel_.completarComFicha(std::move(titulo), ligado_);
+    }
 
     // --- guide -------------------------------------------------------------------------
-    const EstadoGuia &guia() const { return *guia_; }
+    const EstadoGuia &guia() const { return guia_.estado(); }
     // The guide's steps asked from outside (see EstadoGuia).
-    QCoro::Task<> iniciarGuia(int horas) { return guia_->iniciarGuia(horas); }
-    QCoro::Task<bool> atualizarGuia() { return guia_->atualizarGuia(); }
-    // A new refresh interval from the settings: the guide timer is armed again
-    // by its own rule, but never sooner than 30 s from now.
-    void mudarIntervaloGuia(int horas);
-    bool catalogoLigado() const override { return ligado_; }
-    QStringList idsFontesLigadas() const override { return fontes_.clientes().ids(); }
-    QCoro::Task<std::optional<QUrl>> urlGuiaDaFonte(QString idFonte) override;
-    bool catalogoACarregar() const override { return carga().aCarregar; }
-    bool notificacoesPausadas() const override { return pausas_.pausadas(); }
-    void aplicarGuiaAosCanais(const JanelaGuia &janela, qint64 agoraMs) override;
+    QCoro::Task<> iniciarGuia(int horas) { return guia_.estado().iniciarGuia(horas); }
+    QCoro::Task<bool> atualizarGuia() { return guia_.estado().atualizarGuia(); }
+    // See GuiaDoCatalogo::mudarIntervalo.
+    void mudarIntervaloGuia(int horas) { guia_.mudarIntervalo(horas); }
 
     // --- QML ---------------------------------------------------------------------------------
     // The settings the title and channel models filter by (none: unfiltered).
@@ -434,6 +412,7 @@ private:
     // A new catalogue is in: the merged view and channel lookups start over.
     void catalogoInstalado();
     void notificacoesRetomadas();
+    TituloPtr instalarTituloCompleto(const TituloPtr &completo) override;
 
     OpcoesControlador opcoes_;
     const Relogio *relogio_;
@@ -446,6 +425,8 @@ private:
     FontesLigadas fontes_;
     std::shared_ptr<ClienteTmdb> clienteTmdb_;
     CadeiasGravacao gravacoes_;
+    // Declared after the store and the chains it hands lists to.
+    GravadorSnapshot snapshots_;
     ParFingerprint fingerprints_;
     EstadoCarregamento carga_;
     int geracao_ = 0;
@@ -465,7 +446,7 @@ private:
     // A child, so it goes with the controller's QObject base.
     EstadoLigacao *ligacao_ = nullptr;
 
-    EstadoGuia *guia_ = nullptr;
+    GuiaDoCatalogo guia_;
     // Declared after the store and the view it reads, so it goes first.
     ModelosQmlCatalogo modelos_;
 };

@@ -28,9 +28,10 @@ QCoro::Task<> renomearProgresso(QPointer<ProgressoVisualizacao> progresso, QHash
 
 } // namespace
 
-PedidosPainel::PedidosPainel(const FontesLigadas &fontes, const Relogio &relogio,
-                             std::chrono::hours validadeTemporadas)
-    : fontes_(fontes), relogio_(relogio), validadeTemporadas_(validadeTemporadas) {}
+PedidosPainel::PedidosPainel(AnfitriaoFichasPainel &anfitriao, const FontesLigadas &fontes,
+                             const Relogio &relogio, std::chrono::hours validadeTemporadas)
+    : anfitriao_(anfitriao), fontes_(fontes), relogio_(relogio), validadeTemporadas_(validadeTemporadas) {
+}
 
 QCoro::Task<TemporadasSerie> PedidosPainel::carregarTemporadas(TituloPtr titulo, bool ligado,
                                                               QPointer<ProgressoVisualizacao> progresso,
@@ -219,6 +220,31 @@ QCoro::Task<JsonPainel> pedirInfoSeriePainel(GrupoSeries grupo, MapaClientes cli
     }
     auto tarefa = cliente->fichaSerie(entrada.seriesId);
     co_return co_await tarefa;
+}
+
+QCoro::Task<TituloPtr> PedidosPainel::completarComFicha(TituloPtr titulo, bool ligado) {
+    if (!titulo->synopsis.trimmed().isEmpty()) {
+        co_return titulo;
+    }
+    QPointer<PedidosPainel> vivo(this);
+    auto pedido = fichaDoTitulo(titulo, ligado);
+    const std::optional<JsonPainel> ficha = co_await pedido;
+    if (!vivo || !ficha) {
+        co_return titulo;
+    }
+    const std::optional<TituloPtr> completo = tituloComFichaPainel(titulo, *ficha);
+    if (!completo) {
+        co_return titulo;
+    }
+    const TituloPtr &novo = *completo;
+    if (const TituloPtr guardado = anfitriao_.tituloDoCatalogo(titulo->id)) {
+        if (guardado != novo) {
+            if (const std::optional<TituloPtr> junto = aplicarDetalhesSeMesmaObra(guardado, novo)) {
+                co_return anfitriao_.instalarTituloCompleto(*junto);
+            }
+        }
+    }
+    co_return novo;
 }
 
 } // namespace zuna

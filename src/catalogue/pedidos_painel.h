@@ -28,10 +28,23 @@ std::optional<TituloPtr> tituloComFichaPainel(const TituloPtr &titulo, const Jso
 // Fails when the source has no client.
 QCoro::Task<JsonPainel> pedirInfoSeriePainel(GrupoSeries grupo, MapaClientes clientes);
 
+// What completing a title from its record needs of the catalogue it serves.
+class AnfitriaoFichasPainel {
+public:
+    virtual ~AnfitriaoFichasPainel() = default;
+    // The catalogue's own title of `id` (not the merged view's); none when absent.
+    virtual TituloPtr tituloDoCatalogo(const QString &id) const = 0;
+    // Puts `completo` in place of the catalogue's title with its id, tells the
+    // listeners as a background step does, and returns the merged title that
+    // now stands for it.
+    virtual TituloPtr instalarTituloCompleto(const TituloPtr &completo) = 0;
+};
+
 // A QObject only so an answer that comes after the end is not kept.
 class PedidosPainel : public QObject {
 public:
-    PedidosPainel(const FontesLigadas &fontes, const Relogio &relogio, std::chrono::hours validadeTemporadas);
+    PedidosPainel(AnfitriaoFichasPainel &anfitriao, const FontesLigadas &fontes, const Relogio &relogio,
+                  std::chrono::hours validadeTemporadas);
 
     // The seasons of `titulo` from the source `escolha` names (a source key or
     // id; none: the title's own). With no catalogue connected, or no client for
@@ -43,10 +56,16 @@ public:
     // The title's panel record; none with no catalogue connected, no client or
     // no panel id, or when the panel gave none.
     QCoro::Task<std::optional<JsonPainel>> fichaDoTitulo(TituloPtr titulo, bool ligado);
+    // A title with no synopsis completed from its panel record. When the
+    // catalogue holds the same work under its id, the catalogue's title takes
+    // the record's details and the merged title standing for it is returned;
+    // else the completed copy, or `titulo` as it was when no record completes it.
+    QCoro::Task<TituloPtr> completarComFicha(TituloPtr titulo, bool ligado);
     // Back to the demo: seasons are asked again.
     void esquecerTemporadas() { cacheTemporadas_.clear(); }
 
 private:
+    AnfitriaoFichasPainel &anfitriao_;
     const FontesLigadas &fontes_;
     const Relogio &relogio_;
     std::chrono::hours validadeTemporadas_;

@@ -586,6 +586,9 @@ private Q_SLOTS:
         estado->iniciar();
         QVERIFY(estado->catalogo());
         QCOMPARE(estado->escopo()->catalogo(), estado->catalogo());
+        // The screens are handed the catalogue's own connection state.
+        QVERIFY(estado->catalogo()->ligacao());
+        QCOMPARE(estado->escopo()->servicos().ligacao, estado->catalogo()->ligacao());
         QCOMPARE(estado->catalogo()->modeloTitulos()->rowCount(), 10);
         // Played titles first, then favourites: the catalogue treats them first.
         arranque.e.progresso->registarPosicao(QStringLiteral("t3-s1e1"), 600s, 0.5);

@@ -6,6 +6,7 @@
 #include "ambiente_teste.h"
 #include "catalogue/acesso_partes_catalogo.h"
 #include "catalogue/controlador_catalogo.h"
+#include "catalogue/textos_fase_catalogo.h"
 #include "core/definicoes.h"
 #include "core/fila_gravacoes.h"
 #include "l10n/app_localizations.h"
@@ -214,14 +215,16 @@ private Q_SLOTS:
         const auto textos = criarLocalizacoesGeradas(QStringLiteral("pt"));
         QVERIFY(textos);
         ControladorCatalogo c;
-        QVERIFY(!c.textoFaseCatalogo(*textos));
+        QVERIFY(!textoFaseCatalogo(c.carga(), c.afinacao(), *textos));
         AcessoPartesCatalogo::carga(c).definirFase(FaseCatalogo::aLigar);
-        QCOMPARE(*c.textoFaseCatalogo(*textos), QStringLiteral("A ligar…"));
+        QCOMPARE(*textoFaseCatalogo(c.carga(), c.afinacao(), *textos), QStringLiteral("A ligar…"));
         AcessoPartesCatalogo::carga(c).definirFase(FaseCatalogo::aAfinar);
         AcessoPartesCatalogo::afinacao(c).definirProgresso(true, 0, 0);
-        QCOMPARE(*c.textoFaseCatalogo(*textos), QStringLiteral("a afinar catálogo… 0/0 (0%)"));
+        QCOMPARE(*textoFaseCatalogo(c.carga(), c.afinacao(), *textos),
+                 QStringLiteral("a afinar catálogo… 0/0 (0%)"));
         AcessoPartesCatalogo::afinacao(c).definirProgresso(true, 2, 3);
-        QCOMPARE(*c.textoFaseCatalogo(*textos), QStringLiteral("a afinar catálogo… 2/3 (67%)"));
+        QCOMPARE(*textoFaseCatalogo(c.carga(), c.afinacao(), *textos),
+                 QStringLiteral("a afinar catálogo… 2/3 (67%)"));
     }
 
     // A newer load, or an interruption, at any wait of an older load: the older

@@ -1,14 +1,18 @@
 // One save of the snapshot in its chain: it writes only while the owner says it
 // still holds, both after waiting for the saves before it and after the copy on
 // the worker; however it ends, the chain goes on and the title store has its
-// list back, so later replacements change it in place again.
+// list back, so later replacements change it in place again. The snapshot
+// part gathers what such a save carries.
 #include "catalogue/armazem_titulos.h"
 #include "catalogue/cadeias_gravacao.h"
+#include "catalogue/fontes_ligadas.h"
 #include "catalogue/gravacao_snapshot.h"
+#include "catalogue/gravador_snapshot.h"
 #include "core/base_dados.h"
 
 #include "aguardar.h"
 #include "ambiente_teste.h"
+#include "relogio_teste.h"
 
 #include <QTest>
 #include <atomic>
@@ -105,6 +109,47 @@ private Q_SLOTS:
         const auto *lista = armazem.titulos().get();
         QVERIFY(armazem.substituir(filme(QStringLiteral("a"), 7)));
         QCOMPARE(armazem.titulos().get(), lista);
+    }
+
+    // A save asked of the snapshot part carries the store's lists as they were
+    // when it was asked for, the clock's moment, the language and the
+    // fingerprints, and hands the chain its check: a save that no longer holds
+    // writes nothing.
+    void gravadorLevaOPedido_data() {
+        QTest::addColumn<bool>("segue");
+        QTest::newRow("segue") << true;
+        QTest::newRow("deixou de seguir") << false;
+    }
+    void gravadorLevaOPedido() {
+        QFETCH(bool, segue);
+        ArmazemTitulos armazem({}, {});
+        armazem.instalarProprios({filme(QStringLiteral("a"), 1), filme(QStringLiteral("b"))}, {}, {});
+        const FontesLigadas fontes;
+        CadeiasGravacao cadeias({});
+        const teste::RelogioTeste relogio;
+        auto copias = std::make_shared<std::atomic_int>(0);
+        const GravadorSnapshot gravador(armazem, fontes, cadeias, relogio, [copias] { ++*copias; });
+        const ParFingerprint fingerprints{QStringLiteral("fp"),
+                                          {{QStringLiteral("a"), QStringLiteral("fa")}}};
+        auto gravacao = gravador.gravar(conta, fingerprints, {}, false, QStringLiteral("en-US"),
+                                        [segue] { return segue; });
+        // A catalogue installed after the ask is not the one saved.
+        armazem.instalarProprios({filme(QStringLiteral("c"))}, {}, {});
+        teste::aguardar(std::move(gravacao));
+
+        QCOMPARE(copias->load(), segue ? 1 : 0);
+        const SnapshotPtr lido = teste::aguardar(lerSnapshot(conta, {}));
+        QCOMPARE(bool(lido), segue);
+        if (!lido) {
+            return;
+        }
+        QCOMPARE(lido->titulos.size(), std::size_t(2));
+        QCOMPARE(lido->titulos.front()->id, QStringLiteral("a"));
+        QCOMPARE(lido->savedAt, relogio.agora());
+        QCOMPARE(lido->idioma, QStringLiteral("en-US"));
+        QVERIFY(!lido->completo);
+        QCOMPARE(lido->fingerprint, QStringLiteral("fp"));
+        QCOMPARE(lido->fingerprintsPorFonte, fingerprints.fingerprintsPorFonte);
     }
 };
 

@@ -5,6 +5,7 @@
 #include "catalogue/controlador_catalogo.h"
 #include "catalogue/fusao_titulos.h"
 #include "catalogue/identificadores.h"
+#include "catalogue/lista_titulos_fundidos.h"
 #include "core/definicoes.h"
 #include "core/fila_gravacoes.h"
 

@@ -14,6 +14,8 @@
 #include "arranque_teste.h"
 #include "catalogue/acesso_partes_catalogo.h"
 #include "catalogue/controlador_catalogo.h"
+#include "catalogue/estado_ligacao.h"
+#include "catalogue/ligacao_fontes.h"
 #include "core/definicoes.h"
 #include "l10n/idioma.h"
 #include "l10n/localizacoes_qml.h"
@@ -696,12 +698,14 @@ private Q_SLOTS:
         QCOMPARE(s.cartoes().size(), 2);
     }
 
-    // The status card: nothing before a catalogue with an account record; panel texts escaped in the markup.
+    // The status card: nothing before a catalogue with an account record; panel texts escaped in the markup;
+    // an expired source of the connection state it is handed joins as the state changes.
     void cartaoEstadoPainel() {
         teste::AmbienteTeste ambiente;
         ControladorCatalogo catalogo;
         MensagensQml mensagens(carregarLocalizacoes({QStringLiteral("en"), {}}));
-        EscopoApp escopo({.catalogo = &catalogo});
+        EstadoLigacao &ligacao = EstadoLigacao::de(catalogo, &ambiente.armazem());
+        EscopoApp escopo({.catalogo = &catalogo, .ligacao = &ligacao});
         EstadoCartaoEstadoPainel c;
         c.definirEscopo(&escopo);
         c.definirMensagens(&mensagens);
@@ -719,6 +723,17 @@ private Q_SLOTS:
         QVERIFY(c.textoFormatado().contains(QStringLiteral("&lt;i&gt;Suspensa")));
         c.definirCartaoFornecedor(QVariantMap{{QStringLiteral("nome"), QStringLiteral("A & B")}});
         QVERIFY(c.textoFormatado().startsWith(QStringLiteral("<font color=\"#F2F5FA\"><b>A &amp; B</b></font>")));
+
+        QSignalSpy mudou(&c, &EstadoCartaoEstadoPainel::mudou);
+        const qsizetype antes = c.itens().size();
+        DecisaoExpiracao decisao;
+        decisao.avaliada = true;
+        decisao.fontesExpiradas = {
+            FonteComCliente{.id = QStringLiteral("f1"), .nome = QStringLiteral("Lista A")}};
+        ligacao.aplicar(decisao);
+        QCOMPARE(mudou.count(), 1);
+        QCOMPARE(c.itens().size(), antes + 1);
+        QVERIFY(c.itens().first().toMap().value("texto").toString().contains(QStringLiteral("Lista A")));
     }
 
     // --- drawing an avatar ---------------------------------------------------------------

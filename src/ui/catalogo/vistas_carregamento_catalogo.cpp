@@ -1,6 +1,7 @@
 #include "ui/catalogo/vistas_carregamento_catalogo.h"
 
 #include "catalogue/controlador_catalogo.h"
+#include "catalogue/textos_fase_catalogo.h"
 #include "l10n/localizacoes_qml.h"
 
 #include <algorithm>
@@ -127,7 +128,7 @@ QString VistaAvisoAfinacao::texto() const {
     if (const auto fim = c->afinacao().fim()) {
         return *fim == FimDaAfinacao::afinado ? textos.catalogoAfinado() : textos.afinacaoInterrompida();
     }
-    return c->textoAfinacao(textos);
+    return textoAfinacao(c->afinacao(), textos);
 }
 
 // --- demo chip ---------------------------------------------------------------------------------

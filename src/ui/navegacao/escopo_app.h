@@ -15,6 +15,7 @@ class CacheSegmentosSalto;
 class ControladorCatalogo;
 class ControladorIdioma;
 class Definicoes;
+class EstadoLigacao;
 class GestorPlayer;
 class HistoricoCanais;
 class HistoricoDiagnostico;
@@ -68,6 +69,9 @@ struct ServicosApp {
     // The online subtitles, for the player screen's C++ alone (not a QObject,
     // so not one of the record's properties).
     ServicoLegendas *legendas = nullptr;
+    // The catalogue's connection state, for the panel card's C++ alone; none
+    // when the process has no preference store to keep expiry dates in.
+    EstadoLigacao *ligacao = nullptr;
 };
 
 class EscopoApp : public QObject {

@@ -8,6 +8,7 @@
 #include "sync/sincronizacao_nuvem.h"
 #include "catalogue/controlador_catalogo.h"
 #include "catalogue/demo_catalogo.h"
+#include "catalogue/textos_fase_catalogo.h"
 #include "core/definicoes.h"
 #include "core/desfecho.h"
 #include "core/relogio.h"
@@ -243,7 +244,8 @@ QString EstadoEcraLigar::textoCarregamento() const {
         if (d_.catalogo->fase() == FaseCatalogo::aCarregarCanais && bytesRecebidos_ >= 1'048'576) {
             return l.aCarregarCanaisMb(bytesRecebidos_ / 1'048'576);
         }
-        if (const std::optional<QString> fase = d_.catalogo->textoFaseCatalogo(l)) {
+        if (const std::optional<QString> fase =
+                textoFaseCatalogo(d_.catalogo->carga(), d_.catalogo->afinacao(), l)) {
             return *fase;
         }
     }

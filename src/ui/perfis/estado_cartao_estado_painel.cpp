@@ -16,23 +16,14 @@ EstadoCartaoEstadoPainel::EstadoCartaoEstadoPainel(QObject *parent)
 EstadoCartaoEstadoPainel::~EstadoCartaoEstadoPainel() = default;
 
 void EstadoCartaoEstadoPainel::tomarServicos(const ServicosApp &s) {
-    seguirCatalogo(s.catalogo);
-}
-
-void EstadoCartaoEstadoPainel::seguirCatalogo(ControladorCatalogo *catalogo) {
-    if (!apontarPara(catalogo_, catalogo, this, &ControladorCatalogo::mudou, &EstadoCartaoEstadoPainel::mudou)) {
-        return;
+    const bool catalogo = apontarPara(catalogo_, s.catalogo, this, &ControladorCatalogo::mudou,
+                                      &EstadoCartaoEstadoPainel::mudou);
+    // Without a connection state there are no expiry records to show.
+    const bool ligacao =
+        apontarPara(ligacao_, s.ligacao, this, &EstadoLigacao::mudou, &EstadoCartaoEstadoPainel::mudou);
+    if (catalogo || ligacao) {
+        Q_EMIT mudou();
     }
-    EstadoLigacao *ligacao = nullptr;
-    if (catalogo_) {
-        try {
-            ligacao = &EstadoLigacao::de(*catalogo_);
-        } catch (const std::exception &) {
-            // No preference store in this process: there are no expiry records to show.
-        }
-    }
-    apontarPara(ligacao_, ligacao, this, &EstadoLigacao::mudou, &EstadoCartaoEstadoPainel::mudou);
-    Q_EMIT mudou();
 }
 
 void EstadoCartaoEstadoPainel::definirMensagens(MensagensQml *mensagens) {

@@ -61,7 +61,6 @@ Q_SIGNALS:
 private:
     // The catalogue (followed, with its connection record) comes from here.
     void tomarServicos(const ServicosApp &servicos) override;
-    void seguirCatalogo(ControladorCatalogo *catalogo);
 
     QPointer<ControladorCatalogo> catalogo_;
     QPointer<EstadoLigacao> ligacao_;

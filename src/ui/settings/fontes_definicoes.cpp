@@ -6,6 +6,7 @@
 #include "account/servico_aparelho.h"
 #include "catalogue/fontes_catalogo.h"
 #include "catalogue/identificadores.h"
+#include "catalogue/textos_fase_catalogo.h"
 #include "core/relogio.h"
 #include "l10n/app_localizations.h"
 #include "l10n/localizacoes_qml.h"
@@ -102,7 +103,7 @@ QString descreverEstadoFonte(const AppLocalizations &m, const Definicoes &defini
 }
 
 QString descreverCarregamentoFonte(const AppLocalizations &m, const ControladorCatalogo &catalogo) {
-    const std::optional<QString> fase = catalogo.textoFaseCatalogo(m);
+    const std::optional<QString> fase = textoFaseCatalogo(catalogo.carga(), catalogo.afinacao(), m);
     return fase ? m.aAtualizarFase(*fase) : m.aAtualizar();
 }
 
