@@ -37,6 +37,7 @@
 #include <benchmark/benchmark.h>
 #include <functional>
 #include <optional>
+#include <sys/resource.h>
 #include <time.h>
 
 using namespace zuna;
@@ -132,11 +133,19 @@ void relatar(benchmark::State &estado, const std::vector<double> &tempos, const 
 
 struct Medicao {
     std::vector<double> tempos, cpu;
+    // The process's page faults during each reading, every thread's together.
+    std::vector<double> faltas;
     double pico = 0;
     // What the process held as the first reading began (the input included).
     double base = 0;
     qsizetype registos = 0;
 };
+
+long faltasPagina() {
+    rusage uso{};
+    getrusage(RUSAGE_SELF, &uso);
+    return uso.ru_minflt + uso.ru_majflt;
+}
 
 // Times `ler` once per iteration; the result is freed outside the timing,
 // as its owner frees it later. `repor`, when given, sets up each reading's
@@ -154,10 +163,12 @@ Medicao medir(benchmark::State &estado, Ler &&ler, Contar &&contar, const std::f
         if (m.tempos.empty()) {
             m.base = memoriaMb("VmRSS:");
         }
+        const long faltasAntes = faltasPagina();
         const Cronometro relogio;
         std::optional<std::invoke_result_t<Ler>> r(ler());
         m.tempos.push_back(relogio.parede());
         m.cpu.push_back(relogio.cpu());
+        m.faltas.push_back(double(faltasPagina() - faltasAntes));
         m.pico = std::max(m.pico, picoMb());
         m.registos = contar(*r);
         estado.PauseTiming();
@@ -245,6 +256,7 @@ void painel(benchmark::State &estado) {
     const double pico = m.pico;
     estado.counters["registos"] = double(m.registos);
     estado.counters["MB_entrada"] = double(bytes) / 1e6;
+    estado.counters["faltas"] = mediana(m.faltas);
     if (python) {
         estado.counters["python_ms"] = *python;
         estado.counters["razao_python"] = mediana(tempos) / *python;

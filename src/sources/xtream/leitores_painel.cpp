@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <initializer_list>
 #include <nlohmann/json.hpp>
@@ -22,6 +23,13 @@
 #include <stdexcept>
 #include <utility>
 #include <vector>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace zuna {
 
@@ -429,7 +437,12 @@ public:
     Campos(const Objeto &objeto, const std::array<std::string_view, N> &chaves) {
         paraCadaCampo(objeto, [&](std::string_view chave, Valor valor) {
             for (std::size_t i = 0; i < N; ++i) {
-                if (chave == chaves[i]) {
+                // Size and first byte first: most of an entry's keys are none
+                // of these, and a call to compare the bytes of each cost a
+                // tenth of the reading.
+                const std::string_view procurada = chaves[i];
+                if (chave.size() == procurada.size() && !chave.empty() && chave.front() == procurada.front() &&
+                    std::memcmp(chave.data(), procurada.data(), chave.size()) == 0) {
                     valores_[i] = valor;
                     presente_[i] = true;
                     break;
@@ -1308,12 +1321,35 @@ struct CorridasDaParte {
     std::vector<CorridasJson::Corrida> corridas;
 };
 
+// The "}" in [inicio, fim), sixteen bytes a step where the processor has the
+// means: this count is a pass of its own over a large listing's every byte,
+// and byte by byte it cost a sixth of the reading.
+std::size_t contarFechos(const char *inicio, const char *fim) {
+    std::size_t n = 0;
+    const char *p = inicio;
+#if defined(__SSE2__)
+    const __m128i fecho = _mm_set1_epi8('}');
+    while (fim - p >= 16) {
+        // Each byte lane counts up to 255 steps before the lanes are summed.
+        const std::size_t passos = std::min<std::size_t>(std::size_t(fim - p) / 16, 255);
+        __m128i contas = _mm_setzero_si128();
+        for (std::size_t i = 0; i < passos; ++i, p += 16) {
+            const __m128i bloco = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+            contas = _mm_sub_epi8(contas, _mm_cmpeq_epi8(bloco, fecho));
+        }
+        const __m128i somas = _mm_sad_epu8(contas, _mm_setzero_si128());
+        n += std::size_t(_mm_cvtsi128_si32(somas)) + std::size_t(_mm_extract_epi16(somas, 4));
+    }
+#endif
+    return n + std::size_t(std::count(p, fim, '}'));
+}
+
 // At most as many object elements as the runs hold "}" characters: every
 // object ends with one, and a "}" inside a string only adds to the count.
 std::size_t objetosNoMaximo(const std::vector<CorridasJson::Corrida> &corridas) {
     std::size_t n = 0;
     for (const CorridasJson::Corrida &c : corridas) {
-        n += std::size_t(std::count(c.inicio, c.fim, '}'));
+        n += contarFechos(c.inicio, c.fim);
     }
     return n;
 }
@@ -1345,6 +1381,27 @@ constexpr std::size_t kRegistosPorBytes = 4;
 // place: a listing's records are never held twice, as they would be if every
 // part kept a list of its own to be copied into the whole one.
 struct CotaExcedida {};
+
+// A large listing's records fill room the allocator has just mapped for them
+// alone, all of it touched once while they are read. In the usual small pages
+// that is a fault every 4 kB, the larger part of a reading made in fresh
+// memory, as a load is; asked for in huge pages, one every 2 MB. Only the
+// whole huge pages inside the room are asked for; where the system declines,
+// the pages stay the usual ones.
+void pedirPaginasGrandes(const void *inicio, std::size_t bytes) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    constexpr std::uintptr_t kPaginaGrande = std::uintptr_t(2) << 20;
+    const auto endereco = reinterpret_cast<std::uintptr_t>(inicio);
+    const std::uintptr_t de = (endereco + kPaginaGrande - 1) & ~(kPaginaGrande - 1);
+    const std::uintptr_t ate = (endereco + bytes) & ~(kPaginaGrande - 1);
+    if (ate > de) {
+        (void)madvise(reinterpret_cast<void *>(de), ate - de, MADV_HUGEPAGE);
+    }
+#else
+    (void)inicio;
+    (void)bytes;
+#endif
+}
 
 template <typename Registo, typename Leitor, typename Cortar>
 std::optional<QList<Registo>> lerPartes(std::size_t partes, std::size_t passo, Cortar cortar, Leitor ler,
@@ -1384,6 +1441,7 @@ std::optional<QList<Registo>> lerPartes(std::size_t partes, std::size_t passo, C
     QList<Registo> registos;
     // Reserved first: a plain resize would round the room up as for a growing list.
     registos.reserve(qsizetype(cotas));
+    pedirPaginasGrandes(registos.constData(), cotas * sizeof(Registo));
     registos.resize(qsizetype(cotas));
     // Taken once here: the parts only write their own stretches through it.
     Registo *const destino = registos.data();
