@@ -66,12 +66,26 @@ Popup {
         }
     }
 
+    // Rows made while the list is hidden make their look over the next frames
+    // (a jump far down would otherwise make a screenful of rows in one frame);
+    // `acao` runs once every row in view has it.
+    function quandoLinhasProntas(acao) {
+        if (itens.itensEmVista().some(linha => linha.conteudoPronto === false))
+            Foco.executarAposFrame(itens, () => folha.quandoLinhasProntas(acao))
+        else
+            acao()
+    }
+
     // After the first frame the list goes to the current entry; only then does it show.
     Component.onCompleted: Foco.executarAposFrame(itens, () => {
         if (folha.estado.contagemItens > 0) {
             itens.irParaIndice(folha.estado.indiceInicialItem, false, () => {
-                folha.estado.itensProntos = true
-                itens.focarAtual()
+                folha.quandoLinhasProntas(() => {
+                    // The rows took their height as their look came: the entry is brought back into view.
+                    itens.conter(folha.estado.indiceInicialItem)
+                    folha.estado.itensProntos = true
+                    itens.focarAtual()
+                })
             })
         } else {
             // Nothing to position: the opening goes on at once (phones and
@@ -270,6 +284,7 @@ Popup {
                         toque: folha.estado.toque
                         muitoEstreito: folha.muitoEstreito
                         larguraNumero: folha.colunaNumero
+                        conteudoAssincrono: !folha.estado.itensProntos
                         aoAtivar: () => folha.estado.escolher(index)
                         aoMudarFoco: (f) => { if (f && folha.estado.variosGrupos) folha.estado.definirItemAtual(index) }
                         aoPremirLongo: folha.estado.comGuia ? () => folha.estado.premirLongo(index) : undefined
