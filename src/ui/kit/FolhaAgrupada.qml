@@ -67,11 +67,13 @@ Popup {
     }
 
     // Rows made while the list is hidden make their look over the next frames
-    // (a jump far down would otherwise make a screenful of rows in one frame);
-    // `acao` runs once every row in view has it.
-    function quandoLinhasProntas(acao) {
+    // (a jump far down would otherwise make a screenful of rows in one frame),
+    // and take their height with it: entry `indice` is brought back into view
+    // each time, and `acao` runs once every row in view has its look.
+    function quandoLinhasProntas(indice, acao) {
+        itens.conter(indice)
         if (itens.itensEmVista().some(linha => linha.conteudoPronto === false))
-            Foco.executarAposFrame(itens, () => folha.quandoLinhasProntas(acao))
+            Foco.executarAposFrame(itens, () => folha.quandoLinhasProntas(indice, acao))
         else
             acao()
     }
@@ -80,9 +82,7 @@ Popup {
     Component.onCompleted: Foco.executarAposFrame(itens, () => {
         if (folha.estado.contagemItens > 0) {
             itens.irParaIndice(folha.estado.indiceInicialItem, false, () => {
-                folha.quandoLinhasProntas(() => {
-                    // The rows took their height as their look came: the entry is brought back into view.
-                    itens.conter(folha.estado.indiceInicialItem)
+                folha.quandoLinhasProntas(folha.estado.indiceInicialItem, () => {
                     folha.estado.itensProntos = true
                     itens.focarAtual()
                 })

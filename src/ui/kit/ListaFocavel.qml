@@ -39,10 +39,14 @@ ColecaoFocavel {
         }
         return itens
     }
-    // Brings item `indice` just into the view (as a focus move would), from wherever it stands.
+    // Brings item `indice` just into the view (as a focus move would), from
+    // wherever it stands: the items' heights as they are now, not as the view
+    // last laid them out.
     function conter(indice) {
-        if (indice >= 0 && indice < lista.count)
-            lista.positionViewAtIndex(indice, ListView.Contain)
+        if (indice < 0 || indice >= lista.count)
+            return
+        lista.forceLayout()
+        lista.positionViewAtIndex(indice, ListView.Contain)
     }
 
     ListView {
