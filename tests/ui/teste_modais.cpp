@@ -328,6 +328,98 @@ private Q_SLOTS:
         QVERIFY(!teste::aguardar(std::move(tarefa)));
     }
 
+    // The side sheet opens on the current entry wherever it lies in a long
+    // list: when it shows, every row in view already shows its title (rows
+    // made while the sheet was hidden have their look by then), and the
+    // current entry has the focus and settles whole inside the list.
+    void folhaAgrupadaAbreNaEntradaAtual_data() {
+        QTest::addColumn<int>("atual");
+        QTest::newRow("entre as primeiras") << 3;
+        QTest::newRow("a meio, longe do topo") << 600;
+        QTest::newRow("perto do fim") << 990;
+    }
+    void folhaAgrupadaAbreNaEntradaAtual() {
+        QFETCH(int, atual);
+        PalcoQml palco({1200, 700});
+        // As in the program's own view: what is made asynchronously is made
+        // between frames, not at once.
+        palco.motor().setIncubationController(palco.janela().incubationController());
+        QVERIFY(palco.carregar(palcoModais));
+        OpcoesFolhaAgrupada o;
+        o.classe = ClasseAparelho::desktop;
+        GrupoFolha grupo{QStringLiteral("Todos"), {}, false, false};
+        for (int n = 0; n < 1000; ++n) {
+            ItemFolha i = entrada(n);
+            // A line on now makes a row taller than the least a row takes.
+            i.agora = QStringLiteral("Programa %1").arg(n);
+            grupo.itens.append(i);
+        }
+        auto tarefa = mostrarFolhaAgrupada({grupo}, QStringLiteral("c%1").arg(atual),
+                                           QStringLiteral("1000 canais"), QStringLiteral("Canais"), o);
+        QTRY_VERIFY(Modais::processo().aberto());
+        EstadoFolhaAgrupada *folha = Modais::processo().aberto()->folhaAgrupada();
+        QTRY_VERIFY(palco.naJanela("sheet-item"));
+        QQuickItem *itens = palco.naJanela("sheet-item");
+        auto *vista = itens->property("vista").value<QQuickItem *>();
+        auto *conteudo = vista ? vista->property("contentItem").value<QQuickItem *>() : nullptr;
+        QVERIFY(conteudo);
+        // How many rows are in view, whether the current entry's is whole among
+        // them, and the titles of those rows not (yet) shown.
+        struct Vista {
+            qsizetype linhas = 0;
+            bool atualInteira = false;
+            QStringList faltam;
+        };
+        const auto olhar = [&] {
+            const QRectF caixaLista = teste::caixa(itens);
+            Vista v;
+            for (QQuickItem *linha : conteudo->childItems()) {
+                const QRectF c = teste::caixa(linha);
+                if (!linha->property("index").isValid() || !linha->isVisible() || c.bottom() <= caixaLista.top()
+                    || c.top() >= caixaLista.bottom()) {
+                    continue;
+                }
+                const int indice = linha->property("index").toInt();
+                const QString titulo = QStringLiteral("Canal %1").arg(indice);
+                ++v.linhas;
+                if (indice == atual) {
+                    v.atualInteira = c.top() >= caixaLista.top() - 0.5 && c.bottom() <= caixaLista.bottom() + 0.5;
+                }
+                if (!itemQue(linha, [&titulo](QQuickItem *i) {
+                        return i->isVisible() && i->property("text").toString() == titulo;
+                    })) {
+                    v.faltam << titulo;
+                }
+            }
+            return v;
+        };
+        // Looked at the moment the list is let show, not a moment later.
+        std::optional<Vista> aoMostrar;
+        QObject::connect(folha, &EstadoFolhaAgrupada::mudou, this, [&] {
+            if (folha->itensProntos() && !aoMostrar) {
+                aoMostrar = olhar();
+            }
+        });
+        QTRY_VERIFY(aoMostrar);
+        QVERIFY2(aoMostrar->linhas >= 5, qPrintable(QString::number(aoMostrar->linhas)));
+        QVERIFY(aoMostrar->atualInteira);
+        QVERIFY2(aoMostrar->faltam.isEmpty(), qPrintable(aoMostrar->faltam.join(QStringLiteral(", "))));
+        const QRectF caixaLista = teste::caixa(itens);
+
+        QTRY_COMPARE(palco.rotuloFocado(), QStringLiteral("sheet-item-%1").arg(atual));
+        QQuickItem *linhaAtual = palco.focavelFocado();
+        QVERIFY(palco.esperarParado(linhaAtual));
+        const QRectF c = teste::caixa(linhaAtual);
+        QVERIFY2(c.top() >= caixaLista.top() - 0.5 && c.bottom() <= caixaLista.bottom() + 0.5,
+                 qPrintable(QStringLiteral("%1..%2 in %3..%4")
+                                .arg(c.top())
+                                .arg(c.bottom())
+                                .arg(caixaLista.top())
+                                .arg(caixaLista.bottom())));
+        palco.clicar(Qt::Key_Escape);
+        QVERIFY(!teste::aguardar(std::move(tarefa)));
+    }
+
     // The heading's hint line is text only; the guide column shows whenever it
     // is open, beside an open group column too; its close button is the touch
     // classes' alone; its times are written in the interface's language, not

@@ -66,12 +66,26 @@ Popup {
         }
     }
 
+    // Rows made while the list is hidden make their look over the next frames
+    // (a jump far down would otherwise make a screenful of rows in one frame),
+    // and take their height with it: entry `indice` is brought back into view
+    // each time, and `acao` runs once every row in view has its look.
+    function quandoLinhasProntas(indice, acao) {
+        itens.conter(indice)
+        if (itens.itensEmVista().some(linha => linha.conteudoPronto === false))
+            Foco.executarAposFrame(itens, () => folha.quandoLinhasProntas(indice, acao))
+        else
+            acao()
+    }
+
     // After the first frame the list goes to the current entry; only then does it show.
     Component.onCompleted: Foco.executarAposFrame(itens, () => {
         if (folha.estado.contagemItens > 0) {
             itens.irParaIndice(folha.estado.indiceInicialItem, false, () => {
-                folha.estado.itensProntos = true
-                itens.focarAtual()
+                folha.quandoLinhasProntas(folha.estado.indiceInicialItem, () => {
+                    folha.estado.itensProntos = true
+                    itens.focarAtual()
+                })
             })
         } else {
             // Nothing to position: the opening goes on at once (phones and
@@ -270,6 +284,7 @@ Popup {
                         toque: folha.estado.toque
                         muitoEstreito: folha.muitoEstreito
                         larguraNumero: folha.colunaNumero
+                        conteudoAssincrono: !folha.estado.itensProntos
                         aoAtivar: () => folha.estado.escolher(index)
                         aoMudarFoco: (f) => { if (f && folha.estado.variosGrupos) folha.estado.definirItemAtual(index) }
                         aoPremirLongo: folha.estado.comGuia ? () => folha.estado.premirLongo(index) : undefined

@@ -5,7 +5,8 @@
 //     focusable part's `no` to `lista.no(index)` (and `width: ListView.view.width`).
 //   espaco, margemTopo/Fundo/Esquerda/Direita, prefixo (node labels), ajustarAoConteudo.
 // As a page stop (Foco.moverFocoVertical, EntradaPagina) it focuses the remembered
-// item; irParaIndice(i, rolar) moves there, building the item first.
+// item; irParaIndice(i, rolar) moves there, building the item first;
+// itensEmVista() and conter(i) serve a list that finishes its opening itself.
 import QtQuick
 import Zuna
 
@@ -25,6 +26,28 @@ ColecaoFocavel {
     prefixo: "lista"
     vista: lista
     implicitHeight: ajustarAoConteudo ? lista.contentHeight + margemTopo + margemFundo : 0
+
+    // The built items that show at least in part in the view.
+    function itensEmVista() {
+        const topo = lista.contentY
+        const fundo = lista.contentY + lista.height
+        const itens = []
+        for (let n = 0; n < lista.contentItem.children.length; ++n) {
+            const i = lista.contentItem.children[n]
+            if (i.visible && i.y + i.height > topo && i.y < fundo)
+                itens.push(i)
+        }
+        return itens
+    }
+    // Brings item `indice` just into the view (as a focus move would), from
+    // wherever it stands: the items' heights as they are now, not as the view
+    // last laid them out.
+    function conter(indice) {
+        if (indice < 0 || indice >= lista.count)
+            return
+        lista.forceLayout()
+        lista.positionViewAtIndex(indice, ListView.Contain)
+    }
 
     ListView {
         id: lista
