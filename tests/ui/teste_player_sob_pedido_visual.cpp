@@ -217,16 +217,17 @@ private Q_SLOTS:
         // (done first: the double taps below seek the short film to its end).
         teste::RelogioTeste relogio(QDateTime::currentMSecsSinceEpoch() * 1000);
         estado->definirRelogio(&relogio);
+        // A tap is delivered as it is sent; a frame lays out what it changed.
         auto esperarToque = [&] {
-            teste::rodarCiclo(20);
+            palco.esperarFrame();
             relogio.avancarMs(estado->intervaloDuploCliqueMs);
             estado->agenda().conferir();
-            teste::rodarCiclo(20);
+            palco.esperarFrame();
         };
         const bool antes = estado->controlosVisiveis();
         // Away from the centre transport a phone's controls show over a film.
         tocar(QPoint(640, 200));
-        teste::rodarCiclo(20);
+        palco.esperarFrame();
         QCOMPARE(estado->controlosVisiveis(), antes);
         esperarToque();
         QCOMPARE(estado->controlosVisiveis(), !antes);
