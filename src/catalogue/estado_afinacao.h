@@ -32,6 +32,8 @@ public:
     void iniciarProgresso(int total);
     // The outcome is shown for the configured while, then cleared.
     void terminar(FimDaAfinacao fim);
+    // The outcome's clearing is still to come.
+    bool apagamentoArmado() const { return temporizadorFim_.isActive(); }
     // A running pass stops; false when none ran.
     bool interromper();
 

@@ -38,8 +38,9 @@ private Q_SLOTS:
         e.terminar(FimDaAfinacao::interrompida);
         QTRY_COMPARE_WITH_TIMEOUT(apagados, 1, 2000);
         QVERIFY(!e.fim());
-        // Past two more periods of the 30 ms timer: nothing more may fire.
-        QTest::qWait(80);
+        // Nothing more is to come, and the next turn brings nothing either.
+        QVERIFY(!e.apagamentoArmado());
+        QCoreApplication::processEvents();
         QCOMPARE(apagados, 1);
     }
 
@@ -53,8 +54,9 @@ private Q_SLOTS:
         QCOMPARE(e.feitos(), 0);
         QCOMPARE(e.total(), 12);
         QVERIFY(e.emCurso());
-        // Past two more periods of the 30 ms timer: nothing more may fire.
-        QTest::qWait(80);
+        // The old outcome's clearing is called off, not merely outrun.
+        QVERIFY(!e.apagamentoArmado());
+        QCoreApplication::processEvents();
         QCOMPARE(apagados, 0);
     }
 

@@ -28,7 +28,12 @@ private Q_SLOTS:
         bool ativo = true;
         bool falhar = true;
         QStringList vistos;
-        RevisaoListasConta r(std::chrono::milliseconds(20), [&ativo] { return ativo; });
+        // Each period asks whether it is active first: the count shows a period ran.
+        int periodos = 0;
+        RevisaoListasConta r(std::chrono::milliseconds(20), [&ativo, &periodos] {
+            ++periodos;
+            return ativo;
+        });
         r.definirVerificador([&](QString id) { return registar(&vistos, std::move(id), falhar); });
         QVERIFY(!r.armada());
         r.agendar(QStringLiteral("zna-windows-1"));
@@ -42,8 +47,9 @@ private Q_SLOTS:
         falhar = false;
         ativo = false;
         const qsizetype antes = vistos.size();
-        // Past a few check periods: no check may run, and only a time shows it.
-        QTest::qWait(80);
+        const int periodosAntes = periodos;
+        // Two periods come and go inactive: no check runs.
+        QTRY_VERIFY_WITH_TIMEOUT(periodos >= periodosAntes + 2, 5000);
         QCOMPARE(vistos.size(), antes);
 
         ativo = true;
@@ -51,8 +57,10 @@ private Q_SLOTS:
         r.parar();
         QVERIFY(!r.armada());
         const qsizetype parado = vistos.size();
-        // Past a few check periods: no check may run, and only a time shows it.
-        QTest::qWait(80);
+        const int periodosParado = periodos;
+        // Stopped, nothing is armed to come; the next turn brings nothing either.
+        QCoreApplication::processEvents();
+        QCOMPARE(periodos, periodosParado);
         QCOMPARE(vistos.size(), parado);
     }
 

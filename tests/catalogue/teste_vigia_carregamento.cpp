@@ -4,7 +4,10 @@
 #include "catalogue/vigia_carregamento.h"
 #include "relogio_teste.h"
 
+#include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
+#include <algorithm>
 #include <stdexcept>
 
 using namespace zuna;
@@ -22,6 +25,13 @@ std::optional<TempoEsgotado> tempoEsgotado(const std::shared_ptr<Desfecho> &d) {
     } catch (...) {
     }
     return std::nullopt;
+}
+
+// The watchdog's tick is its own timer: none active, none is to come.
+bool tiqueArmado(const std::shared_ptr<Desfecho> &vigiada) {
+    const auto temporizadores = vigiada->findChildren<QTimer *>();
+    return std::any_of(temporizadores.cbegin(), temporizadores.cend(),
+                       [](const QTimer *t) { return t->isActive(); });
 }
 } // namespace
 
@@ -69,10 +79,12 @@ private Q_SLOTS:
         QCOMPARE(t->mensagem(), QStringLiteral("o painel deixou de enviar dados"));
         QCOMPARE(t->duracao(), std::chrono::milliseconds(240'000));
         // The load itself goes on; its later end changes nothing here.
+        QSignalSpy fimDaCarga(alvo.get(), &Desfecho::terminou);
         alvo->concluir();
-        // Nothing is to change, so only a pause can show nothing does.
-        QTest::qWait(10);
+        // The watchdog hears the end before this spy does.
+        QTRY_COMPARE(fimDaCarga.count(), 1);
         QVERIFY(vigiada->falha());
+        QVERIFY(!tiqueArmado(vigiada));
     }
 
     void dadosPingadosFalhamNoTecto() {
@@ -100,10 +112,10 @@ private Q_SLOTS:
         QTRY_VERIFY(vigiada->feito());
         QVERIFY(!vigiada->falha());
         // Already stopped: it ticks no more, so no time-out replaces the success.
-        // No tick is to come, so only a pause can show none does.
+        QVERIFY(!tiqueArmado(vigiada));
         const int antes = consultas;
         relogio.avancarMs(3000 * 1000);
-        QTest::qWait(30);
+        QCoreApplication::processEvents();
         QCOMPARE(consultas, antes);
         QVERIFY(!vigiada->falha());
     }

@@ -7,9 +7,9 @@
 
 #include <QByteArray>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QString>
+#include <QTest>
 #include <stdexcept>
 #include <zlib.h>
 
@@ -93,15 +93,7 @@ inline QString aninhadoTexto(qsizetype niveis) {
 // Runs the event loop until `condicao` holds, for at most `limiteMs`.
 template<typename F>
 bool esperarQue(F condicao, int limiteMs) {
-    QElapsedTimer t;
-    t.start();
-    while (!condicao()) {
-        if (t.elapsed() > limiteMs) {
-            return false;
-        }
-        rodarCiclo(20);
-    }
-    return true;
+    return QTest::qWaitFor(condicao, limiteMs);
 }
 
 // The exception of type E that `f` raises; fails the test's expectation otherwise.

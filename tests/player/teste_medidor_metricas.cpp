@@ -5,6 +5,7 @@
 // frames, the decoder and the colour; a reused player and a change of
 // channel; nothing for a playback that never got its first data.
 #include "aguardar.h"
+#include "assentar_tarefas.h"
 #include "motor_falso.h"
 #include "player/controlador_player.h"
 #include "player/gestor_player.h"
@@ -71,6 +72,7 @@ private Q_SLOTS:
         b.motor->valores.insert(QStringLiteral("video-params/gamma"), QStringLiteral("bt.1886"));
         b.abrir("http://x.test/filme.mp4", false);
         b.arrancar();
+        const int antes = tarefasEmCurso();
         // Two stalls after the picture was there, the second while paused-for-cache repeats.
         for (int i = 0; i < 2; ++i) {
             Q_EMIT b.motor->aCarregarMudou(true);
@@ -78,8 +80,8 @@ private Q_SLOTS:
             Q_EMIT b.motor->aCarregarMudou(false);
         }
         Q_EMIT b.motor->quadrosPerdidosMudou(7);
-        // A short window for a record that would be written on a later turn.
-        teste::rodarCiclo(20);
+        // No record yet, once what the stalls and the lost frames started has ended.
+        teste::assentarTarefas(antes);
         QCOMPARE(b.registos->size(), 0);
         b.passar(5000);
         teste::aguardar(b.gestor.libertar());

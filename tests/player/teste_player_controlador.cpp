@@ -2,6 +2,7 @@
 // its snapshots, engine set-up and buffer profiles, the open sequence, HLS
 // master fetch and variant choice, tracks, subtitle style, and the holder.
 #include "aguardar.h"
+#include "assentar_tarefas.h"
 #include "certificado_teste.h"
 #include "core/ajustes_sessao_player.h"
 #include "l10n/app_localizations.h"
@@ -114,11 +115,12 @@ private Q_SLOTS:
     }
 
     void maquinaDeEstados() {
+        const int tarefasAntes = tarefasEmCurso();
         Banco b;
         QSignalSpy spy(b.controlador.get(), &ControladorPlayer::estados);
         QCOMPARE(b.controlador->estado(), EstadoPlayer::parado);
-        // A short window for a snapshot that would be published on a later turn.
-        rodarCiclo(10);
+        // Once what the start set going has ended and its queued work is delivered.
+        assentarTarefas(tarefasAntes);
         QCOMPARE(spy.size(), 0); // a fresh controller publishes nothing
 
         int registoNaPublicacao = -1;
@@ -549,9 +551,10 @@ private Q_SLOTS:
         Banco b;
         QSignalSpy spy(b.controlador.get(), &ControladorPlayer::estados);
         b.motor->valores.insert(QStringLiteral("container-fps"), QStringLiteral("25"));
+        const int antes = tarefasEmCurso();
         Q_EMIT b.motor->parametrosVideoMudaram();
-        // A short window for information that would be published on a later turn.
-        rodarCiclo(10);
+        // Once the reads the change started have ended and their queued work is delivered.
+        assentarTarefas(antes);
         QVERIFY(!b.controlador->info()); // a frame rate alone is no information
         b.motor->parametros = ParametrosVideo{1920, 1088, 1920, 1080, QStringLiteral("pq")};
         b.motor->valores.insert(QStringLiteral("video-format"), QStringLiteral("hevc"));
@@ -749,11 +752,12 @@ private Q_SLOTS:
         if (!parcial.isEmpty()) {
             b.motor->valores.insert(QStringLiteral("partially-seekable"), parcial);
         }
+        const int antes = tarefasEmCurso();
         Q_EMIT b.motor->duracaoMudou(60.0);
         QVERIFY(esperarQue([&] { return b.ultimo(spy).duracaoEstimada == estimada; }, 20000));
         QCOMPARE(b.ultimo(spy).duracao, 60s);
-        // It stays so: a short window for a later snapshot that would undo it.
-        rodarCiclo(10);
+        // It stays so once the reads the change started have ended.
+        assentarTarefas(antes);
         QCOMPARE(b.ultimo(spy).duracaoEstimada, estimada);
         // A new stream starts over.
         aguardar(b.controlador->abrir(QUrl(QStringLiteral("http://x.test/outro.mp4")), false));

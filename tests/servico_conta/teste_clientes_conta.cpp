@@ -282,10 +282,22 @@ private Q_SLOTS:
                                                                            {QStringLiteral("senha2"), senhaDono}});
         QCOMPARE(criada.estado, 303);
         portal.ligar(codigo);
-        // Linked, no list yet: the screen keeps waiting. It is to stay put over a
-        // few of its checks (every 0.5 s), and only a pause that long shows it does.
-        QTest::qWait(1500);
-        QCOMPARE(roteador.localizacao(), QStringLiteral("/ligar"));
+        // Linked, no list yet: the screen keeps waiting. Three of the checks its
+        // periods run (each asks the account), one after the other, find nothing
+        // to start. A check that ends at once found a period's own still running,
+        // and does not count.
+        int feitas = 0;
+        for (int vezes = 0; feitas < 3 && vezes < 1000; ++vezes) {
+            auto verificacao = ecra.arranque()->verificarListas();
+            if (!verificacao.isReady()) {
+                ++feitas;
+            }
+            aguardar(std::move(verificacao));
+            zuna::teste::rodarCiclo();
+            QCOMPARE(roteador.localizacao(), QStringLiteral("/ligar"));
+        }
+        QCOMPARE(feitas, 3);
+        QVERIFY(ecra.verificacaoAtiva());
         portal.adicionarPainel(QStringLiteral("Sala"), painel.base(), QStringLiteral("u"), QStringLiteral("p"));
         QTRY_COMPARE_WITH_TIMEOUT(roteador.localizacao(), QStringLiteral("/perfis"), 60000);
         QVERIFY(catalogo.ligado());

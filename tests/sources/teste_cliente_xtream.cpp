@@ -588,10 +588,7 @@ private Q_SLOTS:
         pedido.url = QUrl(QStringLiteral("http://127.0.0.1:%1/x").arg(aos.serverPort()));
         pedido.prazo = std::chrono::milliseconds(5000);
         auto tarefa = http.enviar(pedido);
-        for (int i = 0; i < 100 && bytesDescarregados() - antes < 10; ++i) {
-            teste::rodarCiclo(5);
-        }
-        QCOMPARE(bytesDescarregados() - antes, 10);
+        QTRY_COMPARE(bytesDescarregados() - antes, 10);
         QVERIFY(ligacao != nullptr);
         ligacao->write(",6,7]");
         const RespostaHttp r = teste::aguardar(std::move(tarefa));

@@ -29,6 +29,7 @@
 #include "utilitarios_teste.h"
 
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWindow>
@@ -497,9 +498,12 @@ private Q_SLOTS:
         QVERIFY(m.passagensAssentes(1));
         QCOMPARE(m.passagens()[0].texto("perfil_em_uso"), QStringLiteral("p1"));
 
+        const int antes = tarefasEmCurso();
         janela.close();
-        // Nothing must go out: a request started would be in flight or received by now.
-        rodarCiclo(50);
+        // Nothing goes out, once the window system has answered the closing and
+        // whatever that started has ended.
+        QGuiApplication::sync();
+        assentarTarefas(antes);
         QCOMPARE(pedidosHttpEmCurso(), 0);
         QVERIFY(m.sinc->visivel());
         QCOMPARE(m.presencas().size(), qsizetype(1));

@@ -9,6 +9,7 @@
 #include "ambiente_teste.h"
 #include "app/estado_app_raiz.h"
 #include "arranque_teste.h"
+#include "assentar_tarefas.h"
 #include "catalogue/acesso_partes_catalogo.h"
 #include "catalogue/controlador_catalogo.h"
 #include "midia_teste.h"
@@ -208,10 +209,12 @@ private Q_SLOTS:
         // the pointer alone opens the group column by the heading's button and
         // chooses a group and then a channel.
         QTRY_VERIFY(palco.item("cartaoCanalAoVivo"));
+        int antes = tarefasEmCurso();
         QTest::mouseClick(&palco.janela(), Qt::LeftButton, {},
                           teste::caixa(palco.item("nomeCanalAoVivo")).center().toPoint());
-        // Nothing is to open, and only a pause can show nothing does.
-        QTest::qWait(100);
+        // Nothing opens once the click's handling and what it started are over.
+        teste::assentarTarefas(antes);
+        palco.esperarFrame();
         QVERIFY(!Modais::processo().aberto());
         if (estado->instantaneoAtual().estado != EstadoPlayer::aTocar) {
             QTRY_VERIFY_WITH_TIMEOUT(estado->instantaneoAtual().estado == EstadoPlayer::emPausa, 20000);
@@ -225,10 +228,11 @@ private Q_SLOTS:
         QCOMPARE(folha->cabecalhoAtual(), QStringLiteral("Desporto"));
         QTRY_VERIFY(palco.naJanela("dicaGruposFolha") && palco.naJanela("dicaGruposFolha")->isVisible());
         palco.esperarFrame();
+        antes = tarefasEmCurso();
         QTest::mouseClick(&palco.janela(), Qt::LeftButton, {},
                           teste::caixa(palco.naJanela("dicaGruposFolha")).center().toPoint());
-        // Nothing is to open, and only a pause can show nothing does.
-        QTest::qWait(100);
+        teste::assentarTarefas(antes);
+        palco.esperarFrame();
         QVERIFY(!folha->gruposAbertos());
         QVERIFY(palco.clicarEm(palco.naJanela("botaoGruposFolha")));
         QTRY_VERIFY(folha->gruposAbertos() && folha->gruposProntos());

@@ -14,6 +14,7 @@
 #include <QRawFont>
 #include <QRegularExpression>
 #include <QTest>
+#include <algorithm>
 
 using zuna::teste::PalcoQml;
 
@@ -25,6 +26,14 @@ struct ComRaiz {
     zuna::EstadoAppRaiz *estado = zuna::teste::iniciarRaiz(arranque);
     ~ComRaiz() { estado->libertar(); }
 };
+
+// Whether an animation declared on `item` runs: one that does not cannot move it.
+bool animacaoACorrer(const QQuickItem *item) {
+    const auto filhos = item->findChildren<QObject *>(Qt::FindDirectChildrenOnly);
+    return std::any_of(filhos.cbegin(), filhos.cend(), [](const QObject *o) {
+        return o->inherits("QQuickAbstractAnimation") && o->property("running").toBool();
+    });
+}
 } // namespace
 
 class TesteComponentes : public QObject {
@@ -251,8 +260,9 @@ Item {
 )");
         QVERIFY(raiz);
         auto opacidadePulso = [&] { return palco.item("pulso")->childItems().first()->opacity(); };
-        // Hidden, they are not to move, and only a pause can show they do not.
-        QTest::qWait(100);
+        // Hidden, their animations do not run, so they cannot move.
+        QVERIFY(!animacaoACorrer(palco.item("ponto")));
+        QVERIFY(!animacaoACorrer(palco.item("pulso")));
         QCOMPARE(palco.item("ponto")->opacity(), 1.0);
         QCOMPARE(opacidadePulso(), 1.0);
         palco.item("grupo")->setVisible(true);

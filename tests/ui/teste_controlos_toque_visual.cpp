@@ -166,10 +166,9 @@ private Q_SLOTS:
 
         // Dragged down 60 and let go slowly it is back in place; 150 closes the options.
         arrastar(palco, QPointF(folha.center().x(), folha.top() + 12), 0, 60);
-        // The sheet is not to close, and only a pause can show it does not.
-        QTest::qWait(100);
-        QVERIFY(estado->painelOpcoesAberto());
+        // Back in place, its slide over, and still open.
         QTRY_COMPARE(teste::caixa(palco.item("player-folha-nivel2")).bottom(), double(tamanho.height()));
+        QVERIFY(estado->painelOpcoesAberto());
         arrastar(palco, QPointF(folha.center().x(), folha.top() + 12), 0, 150);
         QTRY_VERIFY(!estado->painelOpcoesAberto());
         QTRY_VERIFY(mostrado(palco.item("painelControlos")));

@@ -6,6 +6,7 @@
 #include "aguardar.h"
 #include "ambiente_teste.h"
 #include "arranque_teste.h"
+#include "assentar_tarefas.h"
 #include "fontes_falsas.h"
 #include "relogio_teste.h"
 #include "perfis_teste.h"
@@ -505,11 +506,12 @@ private Q_SLOTS:
         for (const TituloPtr &t : v) {
             copias.push_back(std::make_shared<Titulo>(*t));
         }
+        const int antes = tarefasEmCurso();
         p.catalogo.aplicarCatalogo(copias, {}, {});
         p.catalogo.notificar();
         QTRY_VERIFY(p.estado.destaquesMostrados().front().titulo == p.catalogo.tituloPorId(QStringLiteral("r19")));
-        // Nothing is to be written, and only a pause can show nothing is.
-        QTest::qWait(50);
+        // Nothing is written once the page has done all the change started.
+        assentarTarefas(antes);
         QVERIFY(!p.ambiente.armazem().lerTexto(chave).has_value());
         // Another id: written again.
         p.favoritos.alternar(QStringLiteral("r1"));
@@ -525,14 +527,15 @@ private Q_SLOTS:
         QTRY_VERIFY(p.ambiente.armazem().lerTexto(chaveLayoutHome(QStringLiteral("f1"), QStringLiteral("p1"))));
         QVERIFY(p.perfis.adicionar(perfil(QStringLiteral("p2"), QStringLiteral("Outro"))));
         const QString chaveP2 = chaveLayoutHome(QStringLiteral("f1"), QStringLiteral("p2"));
+        const int antes = tarefasEmCurso();
         p.perfis.escolher(QStringLiteral("p2"));
         // The page changes under the new profile: rows computed again.
         const int calculos = p.estado.calculosLinhas();
         p.favoritos.alternar(QStringLiteral("t2"));
         QTRY_VERIFY(p.estado.calculosLinhas() > calculos);
         QTRY_VERIFY(p.seccoes().contains(QStringLiteral("favoritos")));
-        // Nothing is to be written, and only a pause can show nothing is.
-        QTest::qWait(50);
+        // Nothing is written once the page has done all the switch and the change started.
+        assentarTarefas(antes);
         QVERIFY(!p.ambiente.armazem().lerTexto(chaveP2).has_value());
         aguardar(p.progresso.carregarPerfil(QStringLiteral("p2")));
         QCOMPARE(p.progresso.perfilCarregado(), std::optional<QString>(QStringLiteral("p2")));

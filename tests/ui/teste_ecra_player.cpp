@@ -907,9 +907,10 @@ private Q_SLOTS:
         QTRY_COMPARE(abertos, (QStringList{QStringLiteral("Canais"), QStringLiteral("outra")}));
 
         auto &semGuia = b.abrirCanal(QStringLiteral("xa:2"));
+        const int antes = tarefasEmCurso();
         arrastar(semGuia, 1270, -300);
-        // Nothing may open: a short window for a sheet that would come on a later turn.
-        teste::rodarCiclo(20);
+        // Nothing opens, once what the swipe started is over.
+        teste::assentarTarefas(antes);
         QCOMPARE(abertos.size(), 2);
     }
 

@@ -11,6 +11,8 @@
 
 #include <QRegularExpression>
 #include <QTest>
+#include <QTimer>
+#include <algorithm>
 
 using zuna::teste::PalcoQml;
 
@@ -74,6 +76,12 @@ Item {
     }
 }
 )";
+// Whether a timer of `objeto`'s own is armed: none, and nothing is to fire from it.
+bool temporizadorArmado(const QObject *objeto) {
+    const auto temporizadores = objeto->findChildren<QTimer *>(Qt::FindDirectChildrenOnly);
+    return std::any_of(temporizadores.cbegin(), temporizadores.cend(),
+                       [](const QTimer *t) { return t->isActive(); });
+}
 } // namespace
 
 class TesteFocoQuick : public QObject {
@@ -343,7 +351,8 @@ Item {
         QVERIFY(raiz);
         auto *lista = palco.item<zuna::ColecaoFocavel>("lista");
         QTRY_VERIFY(raiz->property("feitas").toInt() > 0);
-        zuna::teste::rodarCiclo(50);
+        // The first rows are all built once the window has stopped drawing.
+        QVERIFY(palco.esperarQuieto());
         const int antes = raiz->property("feitas").toInt();
         lista->irParaIndice(50, true);
         // The rows around item 50 are built once: about a view's worth (14 of
@@ -355,8 +364,8 @@ Item {
         QVERIFY(vista);
         // Item 50 spans 1500–1530: its bottom meets the view's bottom edge (1530 − 400).
         QTRY_COMPARE(vista->property("contentY").toDouble(), 1130.0);
-        // Back to a row far above: it lands at the top edge.
-        zuna::teste::rodarCiclo(50);
+        // Back to a row far above (once the scroll there is over): it lands at the top edge.
+        QVERIFY(palco.esperarQuieto());
         lista->irParaIndice(5, true);
         QTRY_COMPARE(rotuloFocado(palco), QStringLiteral("linha-5"));
         QTRY_COMPARE(vista->property("contentY").toDouble(), 150.0);
@@ -474,11 +483,12 @@ Item {
         carril->irParaIndice(2, true);
         QTRY_COMPARE(rotuloFocado(palco), QStringLiteral("rail-item-2"));
         palco.premir(Qt::Key_Right);
-        // A short hold, which only real time makes; then the action is not to
-        // run, which only a pause can show.
+        QVERIFY(temporizadorArmado(carril));
+        // A short hold, which only real time makes; the key-up calls the hold off.
         QTest::qWait(60);
         palco.soltar(Qt::Key_Right);
-        QTest::qWait(100);
+        QVERIFY(!temporizadorArmado(carril));
+        QCoreApplication::processEvents();
         QCOMPARE(inteiro(raiz, "mantidos"), 0);
         palco.premir(Qt::Key_Right);
         palco.premir(Qt::Key_Right, Qt::NoModifier, true);

@@ -457,10 +457,11 @@ private Q_SLOTS:
         teste::aguardar(e.reabrirStream(false, Duracao(10s)));
         QVERIFY(e.relogioLegendas()->temDocumento());
         c.motor->registo.clear();
+        const int antes = tarefasEmCurso();
         faixas(QStringLiteral("por"));
         QTRY_COMPARE(c.motor->entradas(QStringLiteral("set aid=")), QStringList{QStringLiteral("set aid=2")});
-        // The attached subtitle stays: a short window for a track choice that would follow.
-        teste::rodarCiclo(50);
+        // The attached subtitle stays, once what the new tracks started is over.
+        c.assentar(antes);
         QCOMPARE(c.motor->entradas(QStringLiteral("set sid=")), QStringList());
         QVERIFY(e.relogioLegendas()->temDocumento());
     }
@@ -516,14 +517,15 @@ private Q_SLOTS:
         }
         c.descargaDe(srt);
         auto &e = c.abrir(QStringLiteral("filme"), QStringLiteral("f1"));
+        const int antes = tarefasEmCurso();
         e.aoInstantaneo(aTocar(2s));
         if (guardada) {
             QTRY_VERIFY(e.relogioLegendas()->temDocumento());
             QCOMPARE(e.relogioLegendas()->rotulo(), std::optional<QString>(QStringLiteral("Lembrada")));
             QTRY_COMPARE(e.relogioLegendas()->falasAtivas().size(), 1);
         } else {
-            // Nothing must load: a stored subtitle would be in place within this window.
-            teste::rodarCiclo(300);
+            // Nothing loads, once what the playing start set going is over.
+            c.assentar(antes);
             QVERIFY(!e.relogioLegendas()->temDocumento());
             QVERIFY(c.faixas->legendaOnlineDe(QStringLiteral("f1")));
         }

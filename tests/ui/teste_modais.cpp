@@ -2,6 +2,7 @@
 // opens, the side panel's width, group headings, the key rules of the dialog,
 // and each component opened for real, answered by keys or dismissed.
 #include "aguardar.h"
+#include "assentar_tarefas.h"
 #include "palco_qml.h"
 #include "responder_modal.h"
 #include "tempo_animacoes.h"
@@ -453,10 +454,12 @@ private Q_SLOTS:
         if (!toque) {
             QTRY_VERIFY(folha->itensProntos());
             QTRY_VERIFY(palco.naJanela("dicaGruposFolha") && palco.naJanela("dicaGruposFolha")->isVisible());
-            // A click on either half of the hint opens nothing.
+            // A click on either half of the hint opens nothing, once what the clicks started is over.
+            const int antes = tarefasEmCurso();
             QVERIFY(palco.clicarEm(palco.naJanela("dicaGruposFolha")));
             QVERIFY(palco.clicarEm(palco.naJanela("dicaGuiaFolha")));
-            teste::rodarCiclo(20);
+            teste::assentarTarefas(antes);
+            palco.esperarFrame();
             QVERIFY(!folha->gruposAbertos());
             QVERIFY(!folha->guiaAberta());
             folha->abrirGrupos();

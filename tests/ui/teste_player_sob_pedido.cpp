@@ -225,9 +225,10 @@ private Q_SLOTS:
         QVERIFY(b.procuras().isEmpty());
         b.instantaneo(EstadoPlayer::aTocar, 0);
         QTRY_COMPARE(b.procuras(), QStringList{QStringLiteral("cmd seek|1800.000|absolute")});
+        const int antesDaPosicao = tarefasEmCurso();
         b.instantaneo(EstadoPlayer::aTocar, 1900);
-        // The resume seeks once: a short window for a second seek that would be queued.
-        teste::rodarCiclo(10);
+        // The resume seeks once: none more once what the new position started is over.
+        b.assentar(antesDaPosicao);
         QCOMPARE(b.procuras().size(), 1);
 
         // The quiet save runs on the 5 s tick, not before.
@@ -374,9 +375,10 @@ private Q_SLOTS:
         e.aoMudarVisibilidadeJanela(QWindow::Minimized);
         QTRY_VERIFY(b.motor->registo.contains(QStringLiteral("set pause=yes")));
         b.instantaneo(EstadoPlayer::emPausa, 10);
+        const int antesDeVoltar = tarefasEmCurso();
         e.aoMudarVisibilidadeJanela(QWindow::Windowed);
-        // Paused by hand stays paused: a short window for a resume that would be queued.
-        teste::rodarCiclo(20);
+        // Paused by hand stays paused, once what the return started is over.
+        b.assentar(antesDeVoltar);
         QVERIFY(!b.motor->registo.contains(QStringLiteral("set pause=no")));
     }
 
@@ -392,9 +394,10 @@ private Q_SLOTS:
         auto &e = b.abrir(QStringLiteral("filme"), kFilme);
         QTRY_VERIFY(e.tituloRegisto());
         QTRY_VERIFY(b.motor);
+        const int antesDeTocar = tarefasEmCurso();
         b.instantaneo(EstadoPlayer::aTocar, 0);
-        // No seek may follow: a short window for one that would be queued.
-        teste::rodarCiclo(20);
+        // No seek follows, once what the playing start set going is over.
+        b.assentar(antesDeTocar);
         QVERIFY(b.procuras().isEmpty());
     }
 
@@ -1022,18 +1025,20 @@ private Q_SLOTS:
         auto &e = episodio ? b.abrir(QStringLiteral("episodio"), kSerie, QStringLiteral("t10-s1e2"))
                            : b.abrir(QStringLiteral("filme"), kFilme);
         QTRY_COMPARE(b.cargas().size(), 1);
+        const int antesDoArrasto = tarefasEmCurso();
         e.aoIniciarArrastoHorizontal(inicio, 1280);
         e.aoArrastarHorizontal(soma / 2);
         e.aoArrastarHorizontal(soma / 2);
         e.aoTerminarArrastoHorizontal(velocidade);
-        // Whether the sheet opens: a short window for one that would be queued.
-        teste::rodarCiclo(20);
-        QCOMPARE(folhas.pedidos.size(), abre ? 1 : 0);
         if (abre) {
+            QTRY_COMPARE(folhas.pedidos.size(), 1);
             QCOMPARE(folhas.ultimo()->tipo(), PedidoModal::FolhaAgrupada);
             QCOMPARE(folhas.ultimo()->folhaAgrupada()->titulo(), pt().episodios());
             folhas.ultimo()->dispensar();
         }
+        // Once what the gesture started is over (the sheet's answer too), no other sheet came.
+        b.assentar(antesDoArrasto);
+        QCOMPARE(folhas.pedidos.size(), abre ? 1 : 0);
     }
 
     void folhaDeEpisodiosTrocaDeEpisodio() {

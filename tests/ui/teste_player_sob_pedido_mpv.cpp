@@ -8,6 +8,7 @@
 // gives up. The screen's waits run on the test clock.
 #include "aguardar.h"
 #include "ambiente_teste.h"
+#include "assentar_tarefas.h"
 #include "catalogue/controlador_catalogo.h"
 #include "catalogue/demo_catalogo.h"
 #include "escopo_teste.h"
@@ -71,11 +72,12 @@ class TestePlayerSobPedidoMpv : public QObject {
             estado->componentComplete();
             return *estado;
         }
-        // One second of the test clock, as the screen's timers see it.
+        // One second of the test clock, as the screen's timers see it, and what it set going.
         void segundo() {
             relogio.avancarMs(1000);
+            const int antes = tarefasEmCurso();
             estado->agenda().conferir();
-            teste::rodarCiclo(5);
+            teste::assentarTarefas(antes);
         }
     };
 

@@ -9,6 +9,7 @@
 #include "ambiente_teste.h"
 #include "app/estado_app_raiz.h"
 #include "arranque_teste.h"
+#include "assentar_tarefas.h"
 #include "catalogue/controlador_catalogo.h"
 #include "catalogue/demo_catalogo.h"
 #include "core/tarefas.h"
@@ -216,16 +217,17 @@ private Q_SLOTS:
         // (done first: the double taps below seek the short film to its end).
         teste::RelogioTeste relogio(QDateTime::currentMSecsSinceEpoch() * 1000);
         estado->definirRelogio(&relogio);
+        // A tap is delivered as it is sent; a frame lays out what it changed.
         auto esperarToque = [&] {
-            teste::rodarCiclo(20);
+            palco.esperarFrame();
             relogio.avancarMs(estado->intervaloDuploCliqueMs);
             estado->agenda().conferir();
-            teste::rodarCiclo(20);
+            palco.esperarFrame();
         };
         const bool antes = estado->controlosVisiveis();
         // Away from the centre transport a phone's controls show over a film.
         tocar(QPoint(640, 200));
-        teste::rodarCiclo(20);
+        palco.esperarFrame();
         QCOMPARE(estado->controlosVisiveis(), antes);
         esperarToque();
         QCOMPARE(estado->controlosVisiveis(), !antes);
@@ -291,9 +293,11 @@ private Q_SLOTS:
             QTest::touchEvent(&palco.janela(), dedo).release(0, p);
         };
         // A short, slow swipe does nothing; a long one upward zaps to the next channel.
+        const int antes = tarefasEmCurso();
         arrastar(-40);
-        // The short swipe must zap nothing; a zap would land within this window.
-        teste::rodarCiclo(50);
+        // The short swipe zaps nothing, once what it started is over.
+        teste::assentarTarefas(antes);
+        palco.esperarFrame();
         QCOMPARE(estado->canal()->id, QStringLiteral("c1"));
         arrastar(-300);
         QTRY_COMPARE(estado->canal()->id, QStringLiteral("c2"));
@@ -365,6 +369,7 @@ private Q_SLOTS:
         // Four pixels every 40 ms (100 px/s), the last step what is left: the
         // speed is the one the moves' times give, so they are paced by real time.
         QPoint p = inicio;
+        const int antes = tarefasEmCurso();
         QTest::touchEvent(&palco.janela(), dedo).press(0, p);
         int feito = 0;
         while (feito != deslocamento) {
@@ -383,9 +388,10 @@ private Q_SLOTS:
             QTRY_COMPARE(estado->canal()->id, efeito);
             QVERIFY2(abertos.isEmpty(), qPrintable(abertos.join(QLatin1Char(' '))));
         } else {
-            // Nothing must happen: a short while for a sheet or a zap to come, were
-            // the gesture taken.
-            QTest::qWait(50);
+            // Nothing happens, once what the gesture started is over and a frame
+            // has laid out what it changed.
+            teste::assentarTarefas(antes);
+            palco.esperarFrame();
             QVERIFY2(abertos.isEmpty(), qPrintable(abertos.join(QLatin1Char(' '))));
             if (canal) {
                 QCOMPARE(estado->canal()->id, QStringLiteral("c1"));

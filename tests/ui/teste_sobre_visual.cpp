@@ -81,8 +81,8 @@ private Q_SLOTS:
         palco.clicar(Qt::Key_Down);
         QTRY_COMPARE(nome(palco.focado()), QStringLiteral("linhaPrivacidadeLinhaAlvo"));
         palco.clicar(Qt::Key_Down);
-        // The focus is not to move, and only a pause can show it does not.
-        QTest::qWait(100);
+        // A key moves the focus as it is handled; a frame lays out what it changed.
+        palco.esperarFrame();
         QCOMPARE(nome(palco.focado()), QStringLiteral("linhaPrivacidadeLinhaAlvo"));
         palco.clicar(Qt::Key_Up);
 

@@ -105,8 +105,9 @@ private Q_SLOTS:
         c.terminarAfinacao(FimDaAfinacao::afinado);
         c.notificar();
         QVERIFY(!aviso.visivel());
-        // Paused, nothing is to show, and only a pause can show nothing does.
-        QTest::qWait(100);
+        // The outcome clears itself while paused: nothing is left to show once it resumes.
+        QTRY_VERIFY(!AcessoPartesCatalogo::afinacao(c).fim());
+        QVERIFY(!aviso.visivel());
         c.retomarNotificacoes();
         QVERIFY(!aviso.visivel());
 

@@ -3,11 +3,13 @@
 // comes back from minimised (not when it is first shown).
 #include "aguardar.h"
 #include "ambiente_teste.h"
+#include "assentar_tarefas.h"
 #include "relogio_teste.h"
 #include "servico_conta_falso.h"
 #include "updates/verificacao_ao_voltar.h"
 #include "updates/verificador_atualizacoes.h"
 
+#include <QGuiApplication>
 #include <QTest>
 #include <QWindow>
 
@@ -82,15 +84,18 @@ private Q_SLOTS:
         QWindow janela;
         janela.resize(320, 200);
         aoVoltar.seguirJanela(&janela);
+        const int antes = tarefasEmCurso();
         janela.show();
         QVERIFY(QTest::qWaitForWindowExposed(&janela, 20000));
-        // Nothing must be asked on the first showing.
-        rodarCiclo(100);
+        // Nothing must be asked on the first showing: once the window system has
+        // answered it, whatever it started has ended.
+        QGuiApplication::sync();
+        assentarTarefas(antes);
         QCOMPARE(servico.contagem(QStringLiteral("app-update")), 0);
 
         janela.showMinimized();
-        // Short: the minimised state reaches the window before it comes back.
-        rodarCiclo(50);
+        // The window system's answer to the minimising is in before the window comes back.
+        QGuiApplication::sync();
         janela.showNormal();
         QTRY_COMPARE(oferecidas, 1);
         QCOMPARE(servico.contagem(QStringLiteral("app-update")), 1);
