@@ -640,7 +640,24 @@ struct CanalLido {
     int certos = 0;
     // Candidates whose fate waits for the final now.
     int incertos = 0;
+    // The (start, title) pairs read, and whether a certain programme has
+    // each, while the channel's starts come in order (as a guide lists
+    // them): a later start cannot repeat an earlier pair, so telling a
+    // duplicate needs no table. A channel out of order moves its pairs to
+    // the reader's table for good.
+    struct Par {
+        qint64 inicioMs = 0;
+        QString titulo;
+        bool certo = false;
+    };
+    std::vector<Par> emOrdem;
+    bool foraDeOrdem = false;
 };
+
+// Pairs of one start a channel keeps in order before its pairs go to the
+// table: past them, telling a duplicate by walking them back would cost more
+// than a look-up.
+constexpr std::size_t maximoMesmoInicio = 8;
 
 // A (channel, start, title) read, for telling duplicates.
 struct ChaveVisto {
@@ -677,7 +694,8 @@ struct LeitorXmltv::Estado {
     UltimaData ultimaData;
     std::vector<CanalLido> canais;
     std::deque<Candidato> candidatos;
-    // Every pair read, and whether a certain programme has it.
+    // The pairs read of the channels out of order, and whether a certain
+    // programme has each.
     QHash<ChaveVisto, bool> vistos;
     // What the caps dropped, for the line that tells it.
     qint64 largadosPorCanais = 0;
@@ -700,6 +718,9 @@ struct LeitorXmltv::Estado {
         abertura = -1;
     }
     void lerElemento(qint64 inicio, qint64 maiorEm, qint64 fechoEm);
+    std::optional<bool> visto(qint32 indice, qint64 inicioMs, const QString &titulo);
+    void marcarVisto(qint32 indice, qint64 inicioMs, const QString &titulo, bool certo);
+    void paraTabela(qint32 indice);
     void compactar();
 };
 
@@ -913,27 +934,86 @@ void LeitorXmltv::Estado::lerElemento(qint64 inicio, qint64 maiorEm, qint64 fech
         ultimoCanal = indice;
     }
     CanalLido &lido = canais[std::size_t(indice)];
-    ChaveVisto chave{indice, *inicioMs, std::move(titulo)};
-    const auto visto = vistos.constFind(chave);
+    const std::optional<bool> ja = visto(indice, *inicioMs, titulo);
     // A copy of a certain one is a duplicate whatever now is; a copy of an
     // uncertain one stays a candidate in case the first is not retained.
-    if (visto != vistos.constEnd() && *visto) {
+    if (ja && *ja) {
         return;
     }
     if (certo) {
         ++lido.certos;
-        vistos.insert(chave, true);
+        marcarVisto(indice, *inicioMs, titulo, true);
     } else {
         if (lido.incertos >= limitePorCanal + margemIncertos) {
             ++largadosPorCanal;
             return;
         }
         ++lido.incertos;
-        if (visto == vistos.constEnd()) {
-            vistos.insert(chave, false);
+        if (!ja) {
+            marcarVisto(indice, *inicioMs, titulo, false);
         }
     }
-    candidatos.push_back(Candidato{ProgramaGuia{std::move(chave.titulo), *inicioMs, fimMs}, indice, certo});
+    candidatos.push_back(Candidato{ProgramaGuia{std::move(titulo), *inicioMs, fimMs}, indice, certo});
+}
+
+// Whether the pair was read, and if so whether a certain programme has it.
+std::optional<bool> LeitorXmltv::Estado::visto(qint32 indice, qint64 inicioMs, const QString &titulo) {
+    CanalLido &lido = canais[std::size_t(indice)];
+    if (!lido.foraDeOrdem) {
+        const auto &pares = lido.emOrdem;
+        if (pares.empty() || pares.back().inicioMs < inicioMs) {
+            return std::nullopt;
+        }
+        if (pares.back().inicioMs == inicioMs) {
+            std::size_t k = pares.size();
+            for (std::size_t passados = 0; k > 0 && pares[k - 1].inicioMs == inicioMs; --k, ++passados) {
+                if (passados == maximoMesmoInicio) {
+                    break;
+                }
+                if (pares[k - 1].titulo == titulo) {
+                    return pares[k - 1].certo;
+                }
+            }
+            if (k == 0 || pares[k - 1].inicioMs != inicioMs) {
+                return std::nullopt;
+            }
+        }
+        paraTabela(indice);
+    }
+    const auto it = vistos.constFind(ChaveVisto{indice, inicioMs, titulo});
+    if (it == vistos.constEnd()) {
+        return std::nullopt;
+    }
+    return *it;
+}
+
+// Records the pair, just looked up with `visto`; a certain programme's mark
+// stays.
+void LeitorXmltv::Estado::marcarVisto(qint32 indice, qint64 inicioMs, const QString &titulo, bool certo) {
+    CanalLido &lido = canais[std::size_t(indice)];
+    if (lido.foraDeOrdem) {
+        vistos.insert(ChaveVisto{indice, inicioMs, titulo}, certo);
+        return;
+    }
+    // `visto` left the pairs in order with this start the last: the pair is
+    // among the last ones if it was read.
+    auto &pares = lido.emOrdem;
+    for (auto k = pares.size(); k > 0 && pares[k - 1].inicioMs == inicioMs; --k) {
+        if (pares[k - 1].titulo == titulo) {
+            pares[k - 1].certo = pares[k - 1].certo || certo;
+            return;
+        }
+    }
+    pares.push_back(CanalLido::Par{inicioMs, titulo, certo});
+}
+
+void LeitorXmltv::Estado::paraTabela(qint32 indice) {
+    CanalLido &lido = canais[std::size_t(indice)];
+    for (CanalLido::Par &par : lido.emOrdem) {
+        vistos.insert(ChaveVisto{indice, par.inicioMs, std::move(par.titulo)}, par.certo);
+    }
+    lido.emOrdem = {};
+    lido.foraDeOrdem = true;
 }
 
 // Drops the text no search needs again, once it is at least half of what is
@@ -989,6 +1069,9 @@ MapaGuia LeitorXmltv::concluir(qint64 agoraFinalMs) {
     e_->texto.squeeze();
     // Only the uncertain candidates need telling apart from here on.
     e_->vistos = {};
+    for (CanalLido &lido : e_->canais) {
+        lido.emOrdem = {};
+    }
     e_->indiceCanais = {};
     const qint64 agora = std::clamp(agoraFinalMs, e_->agoraMs, e_->agoraMs + e_->folgaMs);
     const qint64 limite = agora + e_->horasMs;
