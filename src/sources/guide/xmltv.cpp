@@ -1076,6 +1076,11 @@ MapaGuia LeitorXmltv::concluir(qint64 agoraFinalMs) {
     const qint64 agora = std::clamp(agoraFinalMs, e_->agoraMs, e_->agoraMs + e_->folgaMs);
     const qint64 limite = agora + e_->horasMs;
     std::vector<QList<ProgramaGuia>> porCanal(e_->canais.size());
+    // Each channel's list at the size it can reach, grown once.
+    for (std::size_t i = 0; i < porCanal.size(); ++i) {
+        const CanalLido &lido = e_->canais[i];
+        porCanal[i].reserve(std::min<qsizetype>(e_->limitePorCanal, qsizetype(lido.certos) + lido.incertos));
+    }
     // The pairs retained of each channel with uncertain candidates.
     QHash<qint32, QSet<QPair<qint64, QString>>> retidos;
     MapaGuia mapa;
