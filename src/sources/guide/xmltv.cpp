@@ -640,14 +640,18 @@ struct CanalLido {
     int certos = 0;
     // Candidates whose fate waits for the final now.
     int incertos = 0;
-    // The (start, title) pairs read, and whether a certain programme has
-    // each, while the channel's starts come in order (as a guide lists
-    // them): a later start cannot repeat an earlier pair, so telling a
-    // duplicate needs no table. A channel out of order moves its pairs to
-    // the reader's table for good.
+};
+
+// A channel's (start, title) pairs read, and whether a certain programme has
+// each, while its starts come in order (as a guide lists them): a later start
+// cannot repeat an earlier pair, so telling a duplicate needs no table. A
+// channel out of order moves its pairs to the reader's table for good. Kept
+// beside the channels, not in them, so that all of them go at once when the
+// reading ends. A pair's title is its candidate's: every pair recorded has one.
+struct ParesCanal {
     struct Par {
         qint64 inicioMs = 0;
-        QString titulo;
+        std::size_t candidato = 0; // in `candidatos`, which only grows while the text is read
         bool certo = false;
     };
     std::vector<Par> emOrdem;
@@ -693,6 +697,7 @@ struct LeitorXmltv::Estado {
     qint32 ultimoCanal = -1; // the channel of the last programme looked up
     UltimaData ultimaData;
     std::vector<CanalLido> canais;
+    std::vector<ParesCanal> pares; // one per channel
     std::deque<Candidato> candidatos;
     // The pairs read of the channels out of order, and whether a certain
     // programme has each.
@@ -931,6 +936,7 @@ void LeitorXmltv::Estado::lerElemento(qint64 inicio, qint64 maiorEm, qint64 fech
         const QString id = canal.toString();
         indiceCanais.insert(id, indice);
         canais.push_back(CanalLido{id});
+        pares.emplace_back();
         ultimoCanal = indice;
     }
     CanalLido &lido = canais[std::size_t(indice)];
@@ -958,23 +964,22 @@ void LeitorXmltv::Estado::lerElemento(qint64 inicio, qint64 maiorEm, qint64 fech
 
 // Whether the pair was read, and if so whether a certain programme has it.
 std::optional<bool> LeitorXmltv::Estado::visto(qint32 indice, qint64 inicioMs, const QString &titulo) {
-    CanalLido &lido = canais[std::size_t(indice)];
-    if (!lido.foraDeOrdem) {
-        const auto &pares = lido.emOrdem;
-        if (pares.empty() || pares.back().inicioMs < inicioMs) {
+    if (!pares[std::size_t(indice)].foraDeOrdem) {
+        const auto &lista = pares[std::size_t(indice)].emOrdem;
+        if (lista.empty() || lista.back().inicioMs < inicioMs) {
             return std::nullopt;
         }
-        if (pares.back().inicioMs == inicioMs) {
-            std::size_t k = pares.size();
-            for (std::size_t passados = 0; k > 0 && pares[k - 1].inicioMs == inicioMs; --k, ++passados) {
+        if (lista.back().inicioMs == inicioMs) {
+            std::size_t k = lista.size();
+            for (std::size_t passados = 0; k > 0 && lista[k - 1].inicioMs == inicioMs; --k, ++passados) {
                 if (passados == maximoMesmoInicio) {
                     break;
                 }
-                if (pares[k - 1].titulo == titulo) {
-                    return pares[k - 1].certo;
+                if (candidatos[lista[k - 1].candidato].programa.titulo == titulo) {
+                    return lista[k - 1].certo;
                 }
             }
-            if (k == 0 || pares[k - 1].inicioMs != inicioMs) {
+            if (k == 0 || lista[k - 1].inicioMs != inicioMs) {
                 return std::nullopt;
             }
         }
@@ -990,30 +995,31 @@ std::optional<bool> LeitorXmltv::Estado::visto(qint32 indice, qint64 inicioMs, c
 // Records the pair, just looked up with `visto`; a certain programme's mark
 // stays.
 void LeitorXmltv::Estado::marcarVisto(qint32 indice, qint64 inicioMs, const QString &titulo, bool certo) {
-    CanalLido &lido = canais[std::size_t(indice)];
-    if (lido.foraDeOrdem) {
+    ParesCanal &deste = pares[std::size_t(indice)];
+    if (deste.foraDeOrdem) {
         vistos.insert(ChaveVisto{indice, inicioMs, titulo}, certo);
         return;
     }
     // `visto` left the pairs in order with this start the last: the pair is
     // among the last ones if it was read.
-    auto &pares = lido.emOrdem;
-    for (auto k = pares.size(); k > 0 && pares[k - 1].inicioMs == inicioMs; --k) {
-        if (pares[k - 1].titulo == titulo) {
-            pares[k - 1].certo = pares[k - 1].certo || certo;
+    auto &lista = deste.emOrdem;
+    for (auto k = lista.size(); k > 0 && lista[k - 1].inicioMs == inicioMs; --k) {
+        if (candidatos[lista[k - 1].candidato].programa.titulo == titulo) {
+            lista[k - 1].certo = lista[k - 1].certo || certo;
             return;
         }
     }
-    pares.push_back(CanalLido::Par{inicioMs, titulo, certo});
+    // The candidate is added next.
+    lista.push_back(ParesCanal::Par{inicioMs, candidatos.size(), certo});
 }
 
 void LeitorXmltv::Estado::paraTabela(qint32 indice) {
-    CanalLido &lido = canais[std::size_t(indice)];
-    for (CanalLido::Par &par : lido.emOrdem) {
-        vistos.insert(ChaveVisto{indice, par.inicioMs, std::move(par.titulo)}, par.certo);
+    ParesCanal &deste = pares[std::size_t(indice)];
+    for (ParesCanal::Par &par : deste.emOrdem) {
+        vistos.insert(ChaveVisto{indice, par.inicioMs, candidatos[par.candidato].programa.titulo}, par.certo);
     }
-    lido.emOrdem = {};
-    lido.foraDeOrdem = true;
+    deste.emOrdem = {};
+    deste.foraDeOrdem = true;
 }
 
 // Drops the text no search needs again, once it is at least half of what is
@@ -1069,9 +1075,7 @@ MapaGuia LeitorXmltv::concluir(qint64 agoraFinalMs) {
     e_->texto.squeeze();
     // Only the uncertain candidates need telling apart from here on.
     e_->vistos = {};
-    for (CanalLido &lido : e_->canais) {
-        lido.emOrdem = {};
-    }
+    e_->pares = {};
     e_->indiceCanais = {};
     const qint64 agora = std::clamp(agoraFinalMs, e_->agoraMs, e_->agoraMs + e_->folgaMs);
     const qint64 limite = agora + e_->horasMs;
