@@ -116,6 +116,40 @@ private Q_SLOTS:
         QCOMPARE(c.programas.value("a")[1].titulo, QStringLiteral("Depois"));
     }
 
+    // Programmes as (hour of start, title) on channel "a", the hour on
+    // 2024-03-01; duplicates are told apart however the starts come.
+    void duplicadosEmQualquerOrdem_data() {
+        QTest::addColumn<QStringList>("programas");
+        QTest::addColumn<QStringList>("esperado");
+        QTest::newRow("em ordem, cópia seguida") << QStringList{"13 X", "13 X", "14 Y"} << QStringList{"X", "Y"};
+        QTest::newRow("cópia depois de voltar atrás")
+            << QStringList{"13 X", "15 Z", "14 Y", "13 X", "15 Z", "12 W"} << QStringList{"W", "X", "Y", "Z"};
+        QTest::newRow("mesmo título, outra hora") << QStringList{"13 X", "14 X", "13 X"} << QStringList{"X", "X"};
+        QTest::newRow("muitos no mesmo início e a cópia do primeiro")
+            << QStringList{"13 T0", "13 T1", "13 T2", "13 T3", "13 T4", "13 T5", "13 T6", "13 T7", "13 T8", "13 T9",
+                           "13 T0", "13 T9", "13 T5", "14 Y", "13 T1"}
+            << QStringList{"T0", "T1", "T2", "T3", "T4", "T5", "T6", "T7", "T8", "T9", "Y"};
+        QTest::newRow("outro canal entre as cópias")
+            << QStringList{"13 X", "b 13 X", "14 Y", "b 12 V", "13 X", "b 13 X", "14 Y"} << QStringList{"X", "Y"};
+    }
+    void duplicadosEmQualquerOrdem() {
+        QFETCH(QStringList, programas);
+        QFETCH(QStringList, esperado);
+        const qint64 agora = ms("2024-03-01T12:00:00Z");
+        QString xml = QStringLiteral("<tv>\n");
+        for (const QString &p : programas) {
+            QStringList partes = p.split(u' ');
+            const QString canal = partes.size() == 3 ? partes.takeFirst() : QStringLiteral("a");
+            xml += prog(canal, QStringLiteral("20240301") + partes[0] + QStringLiteral("0000 +0000"), "", partes[1]);
+        }
+        xml += QStringLiteral("</tv>\n");
+        QStringList titulos;
+        for (const auto &p : lerXmltv(xml, agora, 48, 100).programas.value("a")) {
+            titulos.append(p.titulo);
+        }
+        QCOMPARE(titulos, esperado);
+    }
+
     void documentoPartidoEmPedacos() {
         const qint64 agora = ms("2024-03-01T12:00:00Z");
         QString xml = QStringLiteral("<tv>");

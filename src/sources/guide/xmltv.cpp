@@ -44,6 +44,35 @@ private:
     qsizetype feitos_ = 0;
 };
 
+// The first `c` at or after `de`, or -1: QStringView::indexOf's answer.
+// The reader searches short stretches (an attribute's value, a tag) several
+// times per programme, where the library call's own checks cost more than
+// the search; this one stays inline and compares eight characters at a time.
+inline qsizetype posicao(QStringView t, char16_t c, qsizetype de = 0) {
+    const auto *d = reinterpret_cast<const char16_t *>(t.data());
+    const qsizetype n = t.size();
+    qsizetype i = std::max<qsizetype>(de, 0);
+#if defined(__SSE2__)
+    const __m128i alvo = _mm_set1_epi16(short(c));
+    for (; i + 8 <= n; i += 8) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(d + i));
+        if (const unsigned m = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(a, alvo))); m != 0) {
+            return i + std::countr_zero(m) / 2;
+        }
+    }
+#endif
+    for (; i < n; ++i) {
+        if (d[i] == c) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+inline bool tem(QStringView t, char16_t c) {
+    return posicao(t, c) >= 0;
+}
+
 // Days since 1970-01-01 of a proleptic Gregorian date (month 1..12).
 qint64 diasDesdeEpoca(qint64 a, qint64 m, qint64 d) {
     a -= m <= 2 ? 1 : 0;
@@ -165,7 +194,7 @@ qsizetype procurar(QStringView t, QStringView agulha, qsizetype de) {
     const QChar primeiro = agulha.front();
     const QStringView resto = agulha.sliced(1);
     while (true) {
-        const qsizetype p = t.indexOf(primeiro, de);
+        const qsizetype p = posicao(t, primeiro.unicode(), de);
         if (p < 0 || p + agulha.size() > t.size()) {
             return -1;
         }
@@ -216,14 +245,14 @@ constexpr qsizetype maximoCorpoEntidade = 9;
 // is looked for only within an entity's longest length, so the work stays
 // linear however many "&" the value holds.
 QString decodificarEntidades(QStringView t, Vigia &vigia) {
-    if (!t.contains(u'&')) {
+    if (!tem(t, u'&')) {
         return t.toString();
     }
     QString s;
     s.reserve(t.size());
     qsizetype i = 0;
     while (i < t.size()) {
-        const qsizetype amp = t.indexOf(u'&', i);
+        const qsizetype amp = posicao(t, u'&', i);
         if (amp < 0) {
             s += t.mid(i);
             break;
@@ -286,7 +315,7 @@ QString semCdata(const QString &t, Vigia &vigia) {
 // Tags removed: a "<", at least one character that is not ">", then ">". One
 // pass: with no ">" after a "<", none follows a later one either.
 QString semEtiquetas(const QString &t, Vigia &vigia) {
-    qsizetype p = t.indexOf(u'<');
+    qsizetype p = posicao(t, u'<');
     if (p < 0) {
         return t;
     }
@@ -297,18 +326,18 @@ QString semEtiquetas(const QString &t, Vigia &vigia) {
     while (p >= 0) {
         vigia.avancar(p - visto);
         visto = p;
-        const qsizetype maior = t.indexOf(u'>', p + 1);
+        const qsizetype maior = posicao(t, u'>', p + 1);
         if (maior < 0) {
             break;
         }
         if (maior == p + 1) {
             // "<>" is no tag; the search goes on from the ">".
-            p = t.indexOf(u'<', maior);
+            p = posicao(t, u'<', maior);
             continue;
         }
         s += QStringView(t).mid(i, p - i);
         i = maior + 1;
-        p = t.indexOf(u'<', i);
+        p = posicao(t, u'<', i);
     }
     s += QStringView(t).mid(i);
     return s;
@@ -374,7 +403,7 @@ std::optional<QStringView> atributoBruto(QStringView atributos, std::u16string_v
         }
         const QChar aspa = atributos[i];
         if (aspa == u'"' || aspa == u'\'') {
-            const qsizetype fim = atributos.indexOf(aspa, i + 1);
+            const qsizetype fim = posicao(atributos, aspa.unicode(), i + 1);
             if (fim < 0) {
                 continue;
             }
@@ -392,17 +421,41 @@ std::optional<QStringView> atributoBruto(QStringView atributos, std::u16string_v
     }
 }
 
+// The last date text read and its value. A guide gives one programme's stop
+// again as the next one's start, so half the dates are read already.
+struct UltimaData {
+    static constexpr qsizetype maximo = 32;
+    char16_t texto[maximo] = {};
+    qsizetype tamanho = -1;
+    std::optional<qint64> valor;
+
+    std::optional<qint64> ler(QStringView t) {
+        if (t.size() == tamanho && std::equal(t.utf16(), t.utf16() + t.size(), texto)) {
+            return valor;
+        }
+        valor = lerData(t);
+        if (t.size() <= maximo) {
+            std::copy(t.utf16(), t.utf16() + t.size(), texto);
+            tamanho = t.size();
+        } else {
+            tamanho = -1;
+        }
+        return valor;
+    }
+};
+
 // A date attribute read: none when it is missing or does not read as one.
 // Entities are decoded only where there are any (a date rarely has one).
-std::optional<qint64> dataDeAtributo(QStringView atributos, std::u16string_view nome, Vigia &vigia) {
+std::optional<qint64> dataDeAtributo(QStringView atributos, std::u16string_view nome, Vigia &vigia,
+                                     UltimaData &ultima) {
     const auto bruto = atributoBruto(atributos, nome, vigia);
     if (!bruto) {
         return std::nullopt;
     }
-    if (bruto->contains(u'&')) {
+    if (tem(*bruto, u'&')) {
         return lerData(decodificarEntidades(*bruto, vigia));
     }
-    return lerData(*bruto);
+    return ultima.ler(*bruto);
 }
 
 // The raw content of the first title element of a programme body: the first
@@ -413,7 +466,7 @@ std::optional<QStringView> tituloBruto(QStringView corpo, Vigia &vigia) {
     qsizetype de = 0;
     qsizetype conteudo = -1;
     while (conteudo < 0) {
-        const qsizetype p = corpo.indexOf(u'<', de);
+        const qsizetype p = posicao(corpo, u'<', de);
         if (p < 0) {
             return std::nullopt;
         }
@@ -423,7 +476,7 @@ std::optional<QStringView> tituloBruto(QStringView corpo, Vigia &vigia) {
             (p + 6 < corpo.size() && carPalavra(corpo[p + 6].unicode()))) {
             continue;
         }
-        const qsizetype maior = corpo.indexOf(u'>', p + 6);
+        const qsizetype maior = posicao(corpo, u'>', p + 6);
         if (maior < 0) {
             return std::nullopt;
         }
@@ -485,7 +538,7 @@ struct Procura {
 // here comes after them all. None otherwise.
 std::optional<QString> semAmpSo(QStringView t) {
     static constexpr QStringView amp = u"&amp;";
-    qsizetype p = t.indexOf(u'&');
+    qsizetype p = posicao(t, u'&');
     if (p < 0) {
         return std::nullopt;
     }
@@ -498,7 +551,7 @@ std::optional<QString> semAmpSo(QStringView t) {
         }
         s += t.sliced(i, p + 1 - i);
         i = p + amp.size();
-        p = t.indexOf(u'&', i);
+        p = posicao(t, u'&', i);
     }
     s += t.sliced(i);
     return s;
@@ -506,7 +559,7 @@ std::optional<QString> semAmpSo(QStringView t) {
 
 // textoXmltv's work, looking at the check between its passes over the text.
 QString textoLimpo(const QString &bruto, Vigia &vigia) {
-    if (!bruto.contains(u'<') && !bruto.contains(u'&')) {
+    if (!tem(bruto, u'<') && !tem(bruto, u'&')) {
         return semControlo(bruto).simplified();
     }
     thread_local const QRegularExpression apostrofo(QStringLiteral("&#0?39;|&apos;"));
@@ -589,6 +642,27 @@ struct CanalLido {
     int incertos = 0;
 };
 
+// A channel's (start, title) pairs read, and whether a certain programme has
+// each, while its starts come in order (as a guide lists them): a later start
+// cannot repeat an earlier pair, so telling a duplicate needs no table. A
+// channel out of order moves its pairs to the reader's table for good. Kept
+// beside the channels, not in them, so that all of them go at once when the
+// reading ends. A pair's title is its candidate's: every pair recorded has one.
+struct ParesCanal {
+    struct Par {
+        qint64 inicioMs = 0;
+        std::size_t candidato = 0; // in `candidatos`, which only grows while the text is read
+        bool certo = false;
+    };
+    std::vector<Par> emOrdem;
+    bool foraDeOrdem = false;
+};
+
+// Pairs of one start a channel keeps in order before its pairs go to the
+// table: past them, telling a duplicate by walking them back would cost more
+// than a look-up.
+constexpr std::size_t maximoMesmoInicio = 8;
+
 // A (channel, start, title) read, for telling duplicates.
 struct ChaveVisto {
     qint32 canal = 0;
@@ -621,9 +695,12 @@ struct LeitorXmltv::Estado {
     QString cauda;      // last characters, for "<programme" split across chunks
     QHash<QString, qint32> indiceCanais;
     qint32 ultimoCanal = -1; // the channel of the last programme looked up
+    UltimaData ultimaData;
     std::vector<CanalLido> canais;
+    std::vector<ParesCanal> pares; // one per channel
     std::deque<Candidato> candidatos;
-    // Every pair read, and whether a certain programme has it.
+    // The pairs read of the channels out of order, and whether a certain
+    // programme has each.
     QHash<ChaveVisto, bool> vistos;
     // What the caps dropped, for the line that tells it.
     qint64 largadosPorCanais = 0;
@@ -646,6 +723,9 @@ struct LeitorXmltv::Estado {
         abertura = -1;
     }
     void lerElemento(qint64 inicio, qint64 maiorEm, qint64 fechoEm);
+    std::optional<bool> visto(qint32 indice, qint64 inicioMs, const QString &titulo);
+    void marcarVisto(qint32 indice, qint64 inicioMs, const QString &titulo, bool certo);
+    void paraTabela(qint32 indice);
     void compactar();
 };
 
@@ -657,7 +737,7 @@ qint64 LeitorXmltv::Estado::procurarAbertura(bool fim) {
     const QStringView t(texto);
     qsizetype i = qsizetype(pos - base);
     while (true) {
-        const qsizetype p = t.indexOf(u'<', i);
+        const qsizetype p = posicao(t, u'<', i);
         if (p < 0) {
             pos = fimTexto();
             return -1;
@@ -686,7 +766,7 @@ qint64 LeitorXmltv::Estado::procurarMaior(qint64 de) {
     if (const auto lembrado = maior.lembrado(de)) {
         return *lembrado;
     }
-    const qsizetype p = QStringView(texto).indexOf(u'>', qsizetype(de - base));
+    const qsizetype p = posicao(texto, u'>', qsizetype(de - base));
     maior.em = p < 0 ? -1 : base + p;
     maior.ate = fimTexto();
     return maior.em;
@@ -805,18 +885,18 @@ void LeitorXmltv::Estado::lerElemento(qint64 inicio, qint64 maiorEm, qint64 fech
         return;
     }
     std::optional<QString> canalDecodificado;
-    if (canalBruto->contains(u'&')) {
+    if (tem(*canalBruto, u'&')) {
         canalDecodificado = decodificarEntidades(*canalBruto, vigia);
     }
     const QStringView canal = canalDecodificado ? QStringView(*canalDecodificado) : *canalBruto;
     if (canal.isEmpty()) {
         return;
     }
-    const auto inicioMs = dataDeAtributo(atributos, u"start", vigia);
+    const auto inicioMs = dataDeAtributo(atributos, u"start", vigia, ultimaData);
     if (!inicioMs) {
         return;
     }
-    const std::optional<qint64> fimMs = dataDeAtributo(atributos, u"stop", vigia);
+    const std::optional<qint64> fimMs = dataDeAtributo(atributos, u"stop", vigia, ultimaData);
     // Retained for no now in [agora, agora + folga]: dropped at once.
     if ((fimMs && *fimMs < agoraMs) || *inicioMs > agoraMs + folgaMs + horasMs) {
         return;
@@ -856,30 +936,90 @@ void LeitorXmltv::Estado::lerElemento(qint64 inicio, qint64 maiorEm, qint64 fech
         const QString id = canal.toString();
         indiceCanais.insert(id, indice);
         canais.push_back(CanalLido{id});
+        pares.emplace_back();
         ultimoCanal = indice;
     }
     CanalLido &lido = canais[std::size_t(indice)];
-    ChaveVisto chave{indice, *inicioMs, std::move(titulo)};
-    const auto visto = vistos.constFind(chave);
+    const std::optional<bool> ja = visto(indice, *inicioMs, titulo);
     // A copy of a certain one is a duplicate whatever now is; a copy of an
     // uncertain one stays a candidate in case the first is not retained.
-    if (visto != vistos.constEnd() && *visto) {
+    if (ja && *ja) {
         return;
     }
     if (certo) {
         ++lido.certos;
-        vistos.insert(chave, true);
+        marcarVisto(indice, *inicioMs, titulo, true);
     } else {
         if (lido.incertos >= limitePorCanal + margemIncertos) {
             ++largadosPorCanal;
             return;
         }
         ++lido.incertos;
-        if (visto == vistos.constEnd()) {
-            vistos.insert(chave, false);
+        if (!ja) {
+            marcarVisto(indice, *inicioMs, titulo, false);
         }
     }
-    candidatos.push_back(Candidato{ProgramaGuia{std::move(chave.titulo), *inicioMs, fimMs}, indice, certo});
+    candidatos.push_back(Candidato{ProgramaGuia{std::move(titulo), *inicioMs, fimMs}, indice, certo});
+}
+
+// Whether the pair was read, and if so whether a certain programme has it.
+std::optional<bool> LeitorXmltv::Estado::visto(qint32 indice, qint64 inicioMs, const QString &titulo) {
+    if (!pares[std::size_t(indice)].foraDeOrdem) {
+        const auto &lista = pares[std::size_t(indice)].emOrdem;
+        if (lista.empty() || lista.back().inicioMs < inicioMs) {
+            return std::nullopt;
+        }
+        if (lista.back().inicioMs == inicioMs) {
+            std::size_t k = lista.size();
+            for (std::size_t passados = 0; k > 0 && lista[k - 1].inicioMs == inicioMs; --k, ++passados) {
+                if (passados == maximoMesmoInicio) {
+                    break;
+                }
+                if (candidatos[lista[k - 1].candidato].programa.titulo == titulo) {
+                    return lista[k - 1].certo;
+                }
+            }
+            if (k == 0 || lista[k - 1].inicioMs != inicioMs) {
+                return std::nullopt;
+            }
+        }
+        paraTabela(indice);
+    }
+    const auto it = vistos.constFind(ChaveVisto{indice, inicioMs, titulo});
+    if (it == vistos.constEnd()) {
+        return std::nullopt;
+    }
+    return *it;
+}
+
+// Records the pair, just looked up with `visto`; a certain programme's mark
+// stays.
+void LeitorXmltv::Estado::marcarVisto(qint32 indice, qint64 inicioMs, const QString &titulo, bool certo) {
+    ParesCanal &deste = pares[std::size_t(indice)];
+    if (deste.foraDeOrdem) {
+        vistos.insert(ChaveVisto{indice, inicioMs, titulo}, certo);
+        return;
+    }
+    // `visto` left the pairs in order with this start the last: the pair is
+    // among the last ones if it was read.
+    auto &lista = deste.emOrdem;
+    for (auto k = lista.size(); k > 0 && lista[k - 1].inicioMs == inicioMs; --k) {
+        if (candidatos[lista[k - 1].candidato].programa.titulo == titulo) {
+            lista[k - 1].certo = lista[k - 1].certo || certo;
+            return;
+        }
+    }
+    // The candidate is added next.
+    lista.push_back(ParesCanal::Par{inicioMs, candidatos.size(), certo});
+}
+
+void LeitorXmltv::Estado::paraTabela(qint32 indice) {
+    ParesCanal &deste = pares[std::size_t(indice)];
+    for (ParesCanal::Par &par : deste.emOrdem) {
+        vistos.insert(ChaveVisto{indice, par.inicioMs, candidatos[par.candidato].programa.titulo}, par.certo);
+    }
+    deste.emOrdem = {};
+    deste.foraDeOrdem = true;
 }
 
 // Drops the text no search needs again, once it is at least half of what is
@@ -935,10 +1075,16 @@ MapaGuia LeitorXmltv::concluir(qint64 agoraFinalMs) {
     e_->texto.squeeze();
     // Only the uncertain candidates need telling apart from here on.
     e_->vistos = {};
+    e_->pares = {};
     e_->indiceCanais = {};
     const qint64 agora = std::clamp(agoraFinalMs, e_->agoraMs, e_->agoraMs + e_->folgaMs);
     const qint64 limite = agora + e_->horasMs;
     std::vector<QList<ProgramaGuia>> porCanal(e_->canais.size());
+    // Each channel's list at the size it can reach, grown once.
+    for (std::size_t i = 0; i < porCanal.size(); ++i) {
+        const CanalLido &lido = e_->canais[i];
+        porCanal[i].reserve(std::min<qsizetype>(e_->limitePorCanal, qsizetype(lido.certos) + lido.incertos));
+    }
     // The pairs retained of each channel with uncertain candidates.
     QHash<qint32, QSet<QPair<qint64, QString>>> retidos;
     MapaGuia mapa;
