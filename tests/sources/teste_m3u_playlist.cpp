@@ -376,7 +376,7 @@ private Q_SLOTS:
             QCOMPARE(l.canais[0].nome, nome);
             QVERIFY(mudado.startsWith(u'X'));
 
-            const QString &guardado = l.urlPorCanal[l.canais[0].streamId];
+            const QString &guardado = *l.urlPorCanal.procurar(l.canais[0].streamId);
             QCOMPARE(guardado.utf16()[guardado.size()], u'\0');
         }
         // The list, its blocks' other texts and its tables are gone.

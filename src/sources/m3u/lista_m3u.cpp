@@ -4,6 +4,7 @@
 #include "sources/m3u/erros_lista_m3u.h"
 #include "sources/xtream/xtream_exception.h"
 
+#include <QHash>
 #include <QSet>
 #include <QStringDecoder>
 #include <QThread>
@@ -247,13 +248,13 @@ template <typename V> struct LugarEndereco {
     V *lugar = nullptr;
 };
 template <typename V>
-std::optional<LugarEndereco<V>> lugarLivre(QHash<qint64, V> &enderecos, const QString &url, qint64 id) {
+std::optional<LugarEndereco<V>> lugarLivre(TabelaIdsM3u<V> &enderecos, const QString &url, qint64 id) {
     constexpr qint64 mascara52 = (qint64(1) << 52) - 1;
     std::optional<QString> chave;
     while (true) {
-        const qsizetype antes = enderecos.size();
-        V &lugar = enderecos[id];
-        if (enderecos.size() > antes) {
+        bool novo = false;
+        V &lugar = enderecos.lugar(id, novo);
+        if (novo) {
             return LugarEndereco<V>{id, &lugar};
         }
         if (!chave) {
@@ -265,7 +266,7 @@ std::optional<LugarEndereco<V>> lugarLivre(QHash<qint64, V> &enderecos, const QS
         id = (id + 1) & mascara52;
     }
 }
-std::optional<LugarEndereco<QString>> lugarLivre(QHash<qint64, QString> &enderecos, const QString &url) {
+std::optional<LugarEndereco<QString>> lugarLivre(TabelaIdsM3u<QString> &enderecos, const QString &url) {
     return lugarLivre(enderecos, url, idDeStream(url));
 }
 
@@ -290,6 +291,16 @@ public:
     }
 
     ListaM3u concluir(const std::optional<QString> &urlGuia);
+
+    // An entry to come whose address id is known: its table's place is
+    // fetched while the entries before it are built.
+    void antever(M3UKind tipo, qint64 id) const {
+        if (tipo == M3UKind::live) {
+            lista_.urlPorCanal.antever(id);
+        } else if (tipo == M3UKind::movie) {
+            lista_.entradasFilmes.antever(id);
+        }
+    }
 
     // For a list read in pieces: group titles come as views into a piece,
     // each made one shared text here. Texts the readers shared would have
@@ -380,24 +391,45 @@ private:
     // episode is the one a stable sort would keep; later ones go at once.
     void episodio(ParsedItem &&item, const IdEExtensaoLidos *lidos) {
         const qsizetype grupo = grupoDe(item);
-        // The reader's seasons have at most two digits and its episodes three.
-        const qint64 tomado =
-            (qint64(grupo) * 1000 + item.temporada.value_or(0)) * 1000 + item.episodio.value_or(0);
-        // Taken in the same look-up that finds it free.
-        const qsizetype antes = tomados_.size();
-        tomados_.insert(tomado);
-        if (tomados_.size() == antes) {
-            return;
+        QList<EpisodioLido> &itens = grupos_[grupo].itens;
+        const int temporada = item.temporada.value_or(0), numero = item.episodio.value_or(0);
+        // Most groups hold a few episodes: looking through them is cheaper
+        // than a look-up in the set, which holds the larger groups' numbers.
+        if (itens.size() < procuraDireta) {
+            for (const EpisodioLido &lido : std::as_const(itens)) {
+                if (lido.episodio.temporada.value_or(0) == temporada && lido.episodio.episodio.value_or(0) == numero) {
+                    return;
+                }
+            }
+        } else {
+            // Taken in the same look-up that finds it free.
+            const qsizetype antes = tomados_.size();
+            tomados_.insert(chaveTomado(grupo, temporada, numero));
+            if (tomados_.size() == antes) {
+                return;
+            }
         }
         contar();
         const M3UEntry &e = item.entrada;
         // The address's id, when it was read, waits in the episode's id.
-        grupos_[grupo].itens.append(
-            EpisodioLido{EpisodioM3u{lidos ? lidos->id : 0, textos_.copia(e.nome), textos_.copia(e.url),
-                                     e.tvgLogo ? std::optional<QString>(textos_.copia(*e.tvgLogo)) : std::nullopt,
-                                     item.temporada, item.episodio},
-                         std::move(item.titulo)});
+        itens.append(EpisodioLido{EpisodioM3u{lidos ? lidos->id : 0, textos_.copia(e.nome), textos_.copia(e.url),
+                                              e.tvgLogo ? std::optional<QString>(textos_.copia(*e.tvgLogo))
+                                                        : std::nullopt,
+                                              item.temporada, item.episodio},
+                                  std::move(item.titulo)});
         ++episodios_;
+        if (itens.size() == procuraDireta) {
+            for (const EpisodioLido &lido : std::as_const(itens)) {
+                tomados_.insert(
+                    chaveTomado(grupo, lido.episodio.temporada.value_or(0), lido.episodio.episodio.value_or(0)));
+            }
+        }
+    }
+
+    static constexpr qsizetype procuraDireta = 8;
+    // The reader's seasons have at most two digits and its episodes three.
+    static qint64 chaveTomado(qsizetype grupo, int temporada, int numero) {
+        return (qint64(grupo) * 1000 + temporada) * 1000 + numero;
     }
 
     // Each table is looked up once: a new key's place is taken in the same
@@ -468,7 +500,8 @@ private:
     QHash<ChaveGrupoEpisodio, qsizetype> indiceGrupo_;
     QHash<LugarEpisodio, GrupoLembrado> grupoPorLugar_;
     QList<Grupo> grupos_;
-    // Group, season and episode of every episode kept.
+    // Group, season and episode of every episode kept in a group of at least
+    // `procuraDireta` episodes.
     QSet<qint64> tomados_;
     qsizetype episodios_ = 0;
 };
@@ -483,13 +516,13 @@ ListaM3u ConstrutorListaM3u::concluir(const std::optional<QString> &urlGuia) {
     lista_.urlPorEpisodio.reserve(episodios_);
     // The series' id table as `TabelaIds` keeps it, by the groups' own keys:
     // their texts are made only when two land on one id.
-    QHash<qint64, const ChaveGrupoEpisodio *> idsSeries;
+    TabelaIdsM3u<const ChaveGrupoEpisodio *> idsSeries;
     idsSeries.reserve(grupos_.size());
     const auto registarSerie = [&](const ChaveGrupoEpisodio &chave) -> std::optional<qint64> {
         for (qint64 id = idDeSerie(chave);; id = (id + 1) & mascara52Series) {
-            const qsizetype antes = idsSeries.size();
-            const ChaveGrupoEpisodio *&lugar = idsSeries[id];
-            if (idsSeries.size() > antes) {
+            bool novo = false;
+            const ChaveGrupoEpisodio *&lugar = idsSeries.lugar(id, novo);
+            if (novo) {
                 lugar = &chave;
                 return id;
             }
@@ -573,7 +606,8 @@ ListaM3u ConstrutorListaM3u::concluir(const std::optional<QString> &urlGuia) {
         s.idCategoria = catSeries_.categoria(g.chave.grupo);
         s.capa = capa;
         s.ano = ano;
-        lista_.gruposSeries.insert(*idSerie, SerieM3u{std::move(nome), std::move(capa), std::move(guardados)});
+        bool novo = false;
+        lista_.gruposSeries.lugar(*idSerie, novo) = SerieM3u{std::move(nome), std::move(capa), std::move(guardados)};
     }
     grupos_.clear();
     lista_.categoriasCanais = std::move(catCanais_.lista);
@@ -847,8 +881,14 @@ struct LeituraEmPedacos {
             if (p.falhou) {
                 return std::nullopt;
             }
-            for (std::size_t k = 0; k < p.lugar->itens.size(); ++k) {
-                construtor.receber(std::move(p.lugar->itens[k]), &p.lugar->enderecos[k]);
+            std::vector<ParsedItem> &itens = p.lugar->itens;
+            const std::vector<IdEExtensaoLidos> &enderecos = p.lugar->enderecos;
+            constexpr std::size_t adiante = 8;
+            for (std::size_t k = 0; k < itens.size(); ++k) {
+                if (k + adiante < itens.size()) {
+                    construtor.antever(itens[k + adiante].tipo, enderecos[k + adiante].id);
+                }
+                construtor.receber(std::move(itens[k]), &enderecos[k]);
             }
             // Room for the rest once half a megabyte was read.
             if (!previsto && p.fim >= passoPrevisao) {
