@@ -30,16 +30,50 @@ namespace {
 struct LugarTexto {
     const QChar *dados = nullptr;
     qsizetype tamanho = 0;
+    LugarTexto() = default;
     explicit LugarTexto(const QString &t) : dados(t.constData()), tamanho(t.size()) {}
     bool operator==(const LugarTexto &) const = default;
 };
-size_t qHash(LugarTexto l, size_t semente = 0) {
-    return qHashMulti(semente, quintptr(l.dados), l.tamanho);
+
+quint64 misturar(quint64 h) {
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdULL;
+    h ^= h >> 33;
+    h *= 0xc4ceb9fe1a85ec53ULL;
+    return h ^ (h >> 33);
+}
+quint64 hashLugar(LugarTexto l) {
+    return misturar(quint64(quintptr(l.dados)) ^ (quint64(l.tamanho) << 48));
 }
 
 // How many texts such a table remembers at most: a list of distinct texts
 // (no sharing) gains nothing from it and must not grow it without end.
 constexpr qsizetype limiteLugares = 65'536;
+
+// A table by where texts are, kept in an id table: a key's hash is its id,
+// moving up by one past ids other keys hold. Each value holds its key as
+// `lugar`. The value of `chave`, made empty (`novo`) when it is missing and
+// the table has room; none when it is missing and the table is full.
+template <typename V, typename K> V *porLugar(TabelaIdsM3u<V> &tabela, const K &chave, quint64 hash, bool &novo) {
+    novo = false;
+    const bool cabe = tabela.size() < limiteLugares;
+    for (;; ++hash) {
+        if (cabe) {
+            V &v = tabela.lugar(qint64(hash), novo);
+            if (novo || v.lugar == chave) {
+                return &v;
+            }
+        } else {
+            const V *v = tabela.procurar(qint64(hash));
+            if (!v) {
+                return nullptr;
+            }
+            if (v->lugar == chave) {
+                return const_cast<V *>(v);
+            }
+        }
+    }
+}
 
 class RegistoCategorias {
 public:
@@ -48,12 +82,14 @@ public:
             return categoriaDe(grupo);
         }
         const LugarTexto lugar(*grupo);
-        if (const auto it = porLugar_.constFind(lugar); it != porLugar_.constEnd()) {
-            return it->nome;
+        bool novo = false;
+        Lembrada *lembrada = porLugar(porLugar_, lugar, hashLugar(lugar), novo);
+        if (lembrada && !novo) {
+            return lembrada->nome;
         }
         QString nome = categoriaDe(grupo);
-        if (porLugar_.size() < limiteLugares) {
-            porLugar_.insert(lugar, Lembrada{*grupo, nome});
+        if (lembrada) {
+            *lembrada = Lembrada{lugar, *grupo, nome};
         }
         return nome;
     }
@@ -73,11 +109,12 @@ private:
     }
 
     struct Lembrada {
+        LugarTexto lugar;
         QString grupo; // keeps the key's characters where they are
         QString nome;
     };
     QSet<QString> vistas_;
-    QHash<LugarTexto, Lembrada> porLugar_;
+    TabelaIdsM3u<Lembrada> porLugar_;
 };
 
 std::optional<QString> aparadoOuNada(const std::optional<QString> &v) {
@@ -438,15 +475,10 @@ private:
         const QString grupoTexto = item.entrada.groupTitle.value_or(QString());
         const LugarEpisodio lugar{LugarTexto(grupoTexto), LugarTexto(item.titulo), item.ano.value_or(-1),
                                   item.ano.has_value()};
-        GrupoLembrado *lembrado = nullptr;
-        if (grupoPorLugar_.size() < limiteLugares) {
-            const qsizetype antes = grupoPorLugar_.size();
-            lembrado = &grupoPorLugar_[lugar];
-            if (grupoPorLugar_.size() == antes) {
-                return lembrado->grupo;
-            }
-        } else if (const auto it = grupoPorLugar_.constFind(lugar); it != grupoPorLugar_.constEnd()) {
-            return it->grupo;
+        bool novo = false;
+        GrupoLembrado *lembrado = porLugar(grupoPorLugar_, lugar, lugar.hash(), novo);
+        if (lembrado && !novo) {
+            return lembrado->grupo;
         }
         ChaveGrupoEpisodio chave{grupoTexto, item.tituloNormal, item.ano};
         const qsizetype antes = indiceGrupo_.size();
@@ -458,7 +490,7 @@ private:
         const qsizetype grupo = indice;
         if (lembrado) {
             // Its texts keep the key's characters where they are.
-            *lembrado = GrupoLembrado{grupoTexto, item.titulo, grupo};
+            *lembrado = GrupoLembrado{lugar, grupoTexto, item.titulo, grupo};
         }
         return grupo;
     }
@@ -478,11 +510,12 @@ private:
         int ano = -1;
         bool temAno = false;
         bool operator==(const LugarEpisodio &) const = default;
-        friend size_t qHash(const LugarEpisodio &l, size_t semente = 0) {
-            return qHashMulti(semente, l.grupo, l.titulo, l.ano, l.temAno);
+        quint64 hash() const {
+            return misturar(hashLugar(grupo) ^ (hashLugar(titulo) << 1) ^ (quint64(quint32(ano)) << 1 | temAno));
         }
     };
     struct GrupoLembrado {
+        LugarEpisodio lugar;
         QString grupoTexto, titulo; // keep the key's characters where they are
         qsizetype grupo = 0;
     };
@@ -498,7 +531,7 @@ private:
     TextosPartilhadosM3u titulosGrupos_;
     BlocosTextos textos_;
     QHash<ChaveGrupoEpisodio, qsizetype> indiceGrupo_;
-    QHash<LugarEpisodio, GrupoLembrado> grupoPorLugar_;
+    TabelaIdsM3u<GrupoLembrado> grupoPorLugar_;
     QList<Grupo> grupos_;
     // Group, season and episode of every episode kept in a group of at least
     // `procuraDireta` episodes.
