@@ -6,6 +6,7 @@
 #include "sources/xtream/registos_listagem.h"
 
 #include <QByteArray>
+#include <QHashFunctions>
 #include <QList>
 #include <QString>
 #include <QtGlobal>
@@ -79,7 +80,7 @@ public:
         }
         const std::vector<quint64> &lugares = d_->lugares;
         const std::size_t mascara = lugares.size() - 1;
-        for (std::size_t i = inicio(id, d_->bits);; i = (i + 1) & mascara) {
+        for (std::size_t i = inicio(id, *d_);; i = (i + 1) & mascara) {
             const quint64 l = lugares[i];
             if (l == 0) {
                 return nullptr;
@@ -104,7 +105,7 @@ public:
     // the look-up: a builder that knows the next ids overlaps their misses.
     void antever(qint64 id) const {
         if (d_ && !d_->lugares.empty()) {
-            __builtin_prefetch(&d_->lugares[inicio(id, d_->bits)], 1);
+            __builtin_prefetch(&d_->lugares[inicio(id, *d_)], 1);
         }
     }
 
@@ -124,7 +125,7 @@ public:
         }
         std::vector<quint64> &lugares = d_->lugares;
         const std::size_t mascara = lugares.size() - 1;
-        for (std::size_t i = inicio(id, d_->bits);; i = (i + 1) & mascara) {
+        for (std::size_t i = inicio(id, *d_);; i = (i + 1) & mascara) {
             const quint64 l = lugares[i];
             if (l == 0) {
                 d_->entradas.push_back(Entrada{id, V()});
@@ -147,14 +148,12 @@ private:
         std::vector<Entrada> entradas;
         // 0 for a free place; else the id's low half, then the entry's index + 1.
         std::vector<quint64> lugares;
-        int bits = 0;
+        // Ids come from outside texts: hashed under the process's seed, as
+        // QHash does, so that no list can be made to pile its ids on one place.
+        std::size_t semente = QHashSeed::globalSeed();
     };
 
-    // Ids are taken in runs (a taken one moves to the next), so they are
-    // spread by a multiplication before their top bits pick a place.
-    static std::size_t inicio(qint64 id, int bits) {
-        return std::size_t((quint64(id) * 0x9E3779B97F4A7C15ULL) >> (64 - bits));
-    }
+    static std::size_t inicio(qint64 id, const Dados &d) { return qHash(id, d.semente) & (d.lugares.size() - 1); }
     // At most three places in four in use: a probe past a taken place mostly
     // stays in the same cache line.
     static std::size_t lugaresPara(std::size_t n) { return std::bit_ceil(std::max<std::size_t>(n + n / 3 + 1, 16)); }
@@ -167,12 +166,11 @@ private:
         }
     }
     void refazer(std::size_t n) {
-        d_->bits = std::countr_zero(n);
         d_->lugares.assign(n, 0);
         const std::size_t mascara = n - 1;
         for (std::size_t k = 0; k < d_->entradas.size(); ++k) {
             const qint64 id = d_->entradas[k].id;
-            std::size_t i = inicio(id, d_->bits);
+            std::size_t i = inicio(id, *d_);
             while (d_->lugares[i] != 0) {
                 i = (i + 1) & mascara;
             }
