@@ -182,10 +182,6 @@ qint64 idDeSerie(const ChaveGrupoEpisodio &c) {
     return id == 0 ? 1 : id;
 }
 
-size_t qHash(const ChaveGrupoEpisodio &c, size_t semente = 0) {
-    return qHashMulti(semente, c.grupo, c.titulo, c.ano.value_or(-1), c.ano.has_value());
-}
-
 // The texts a list keeps, copied into large shared blocks: one allocation
 // holds thousands of texts, where each used to take one of its own (with its
 // header and the allocator's rounding), and a hundred thousand entries no
@@ -481,13 +477,22 @@ private:
             return lembrado->grupo;
         }
         ChaveGrupoEpisodio chave{grupoTexto, item.tituloNormal, item.ano};
-        const qsizetype antes = indiceGrupo_.size();
-        qsizetype &indice = indiceGrupo_[chave];
-        if (indiceGrupo_.size() > antes) {
-            indice = grupos_.size();
-            grupos_.append(Grupo{std::move(chave), {}});
+        // The groups by their series' id, which is worked out here once; two
+        // keys on one id move up by one, their texts compared.
+        const qint64 idSerie = idDeSerie(chave);
+        qsizetype grupo = 0;
+        for (qint64 h = idSerie;; ++h) {
+            bool criado = false;
+            qsizetype &indice = indiceGrupo_.lugar(h, criado);
+            if (criado) {
+                indice = grupos_.size();
+                grupos_.append(Grupo{std::move(chave), idSerie, {}});
+            } else if (grupos_[indice].chave != chave) {
+                continue;
+            }
+            grupo = indice;
+            break;
         }
-        const qsizetype grupo = indice;
         if (lembrado) {
             // Its texts keep the key's characters where they are.
             *lembrado = GrupoLembrado{lugar, grupoTexto, item.titulo, grupo};
@@ -502,6 +507,7 @@ private:
     };
     struct Grupo {
         ChaveGrupoEpisodio chave;
+        qint64 idSerie = 0; // idDeSerie of the key
         QList<EpisodioLido> itens;
     };
     // An episode's group found by where its group title and title are.
@@ -530,7 +536,7 @@ private:
     TextosPartilhadosM3u extensoes_;
     TextosPartilhadosM3u titulosGrupos_;
     BlocosTextos textos_;
-    QHash<ChaveGrupoEpisodio, qsizetype> indiceGrupo_;
+    TabelaIdsM3u<qsizetype> indiceGrupo_;
     TabelaIdsM3u<GrupoLembrado> grupoPorLugar_;
     QList<Grupo> grupos_;
     // Group, season and episode of every episode kept in a group of at least
@@ -551,8 +557,8 @@ ListaM3u ConstrutorListaM3u::concluir(const std::optional<QString> &urlGuia) {
     // their texts are made only when two land on one id.
     TabelaIdsM3u<const ChaveGrupoEpisodio *> idsSeries;
     idsSeries.reserve(grupos_.size());
-    const auto registarSerie = [&](const ChaveGrupoEpisodio &chave) -> std::optional<qint64> {
-        for (qint64 id = idDeSerie(chave);; id = (id + 1) & mascara52Series) {
+    const auto registarSerie = [&](const ChaveGrupoEpisodio &chave, qint64 idChave) -> std::optional<qint64> {
+        for (qint64 id = idChave;; id = (id + 1) & mascara52Series) {
             bool novo = false;
             const ChaveGrupoEpisodio *&lugar = idsSeries.lugar(id, novo);
             if (novo) {
@@ -592,7 +598,7 @@ ListaM3u ConstrutorListaM3u::concluir(const std::optional<QString> &urlGuia) {
         } else {
             std::stable_sort(itens.begin(), itens.end(), antes);
         }
-        const auto idSerie = registarSerie(g.chave);
+        const auto idSerie = registarSerie(g.chave, g.idSerie);
         if (!idSerie) {
             continue;
         }
