@@ -316,8 +316,8 @@ private Q_SLOTS:
         QByteArray t = "#EXTM3U\n";
         const auto episodio = [&](int n, const QByteArray &versao) {
             const QByteArray num = QByteArray::number(n).rightJustified(2, '0');
-            t += "#EXTINF:-1 group-title=\"TV\",Dark S01E" + num + " " + versao + "\nhttp://h/series/u/p/" + versao +
-                 num + ".mp4\n";
+            t += "#EXTINF:-1 group-title=\"TV\",Dark S01E" + num + " " + versao + "\nhttp://h/series/u/p/" +
+                 versao + num + ".mp4\n";
         };
         for (int n = 1; n <= antes; ++n) {
             episodio(n, "a");
@@ -331,8 +331,9 @@ private Q_SLOTS:
         QCOMPARE(s.episodios.size(), antes + 1);
         for (int n = 1; n <= antes + 1; ++n) {
             QCOMPARE(s.episodios[n - 1].episodio, n);
-            QVERIFY2(s.episodios[n - 1].url.endsWith("/a" + QString::number(n).rightJustified(2, u'0') + ".mp4"),
-                     qPrintable(s.episodios[n - 1].url));
+            QVERIFY2(
+                s.episodios[n - 1].url.endsWith("/a" + QString::number(n).rightJustified(2, u'0') + ".mp4"),
+                qPrintable(s.episodios[n - 1].url));
         }
     }
 
@@ -365,7 +366,8 @@ private Q_SLOTS:
             QVERIFY(!novo);
         }
         QCOMPARE(t.size(), ids.size());
-        for (qint64 ausente : {qint64(8), qint64(5) << 32 | 8, qint64(400) << 32 | 7, qint64(999), qint64(1300)}) {
+        for (qint64 ausente :
+             {qint64(8), qint64(5) << 32 | 8, qint64(400) << 32 | 7, qint64(999), qint64(1300)}) {
             QVERIFY(!t.procurar(ausente));
         }
         qsizetype i = 0;

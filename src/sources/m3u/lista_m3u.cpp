@@ -54,7 +54,8 @@ constexpr qsizetype limiteLugares = 65'536;
 // moving up by one past ids other keys hold. Each value holds its key as
 // `lugar`. The value of `chave`, made empty (`novo`) when it is missing and
 // the table has room; none when it is missing and the table is full.
-template <typename V, typename K> V *porLugar(TabelaIdsM3u<V> &tabela, const K &chave, quint64 hash, bool &novo) {
+template <typename V, typename K>
+V *porLugar(TabelaIdsM3u<V> &tabela, const K &chave, quint64 hash, bool &novo) {
     novo = false;
     const bool cabe = tabela.size() < limiteLugares;
     for (;; ++hash) {
@@ -430,7 +431,8 @@ private:
         // than a look-up in the set, which holds the larger groups' numbers.
         if (itens.size() < procuraDireta) {
             for (const EpisodioLido &lido : std::as_const(itens)) {
-                if (lido.episodio.temporada.value_or(0) == temporada && lido.episodio.episodio.value_or(0) == numero) {
+                if (lido.episodio.temporada.value_or(0) == temporada &&
+                    lido.episodio.episodio.value_or(0) == numero) {
                     return;
                 }
             }
@@ -445,16 +447,16 @@ private:
         contar();
         const M3UEntry &e = item.entrada;
         // The address's id, when it was read, waits in the episode's id.
-        itens.append(EpisodioLido{EpisodioM3u{lidos ? lidos->id : 0, textos_.copia(e.nome), textos_.copia(e.url),
-                                              e.tvgLogo ? std::optional<QString>(textos_.copia(*e.tvgLogo))
-                                                        : std::nullopt,
-                                              item.temporada, item.episodio},
-                                  std::move(item.titulo)});
+        itens.append(EpisodioLido{
+            EpisodioM3u{lidos ? lidos->id : 0, textos_.copia(e.nome), textos_.copia(e.url),
+                        e.tvgLogo ? std::optional<QString>(textos_.copia(*e.tvgLogo)) : std::nullopt,
+                        item.temporada, item.episodio},
+            std::move(item.titulo)});
         ++episodios_;
         if (itens.size() == procuraDireta) {
             for (const EpisodioLido &lido : std::as_const(itens)) {
-                tomados_.insert(
-                    chaveTomado(grupo, lido.episodio.temporada.value_or(0), lido.episodio.episodio.value_or(0)));
+                tomados_.insert(chaveTomado(grupo, lido.episodio.temporada.value_or(0),
+                                            lido.episodio.episodio.value_or(0)));
             }
         }
     }
@@ -517,7 +519,8 @@ private:
         bool temAno = false;
         bool operator==(const LugarEpisodio &) const = default;
         quint64 hash() const {
-            return misturar(hashLugar(grupo) ^ (hashLugar(titulo) << 1) ^ (quint64(quint32(ano)) << 1 | temAno));
+            return misturar(hashLugar(grupo) ^ (hashLugar(titulo) << 1) ^
+                            (quint64(quint32(ano)) << 1 | temAno));
         }
     };
     struct GrupoLembrado {
@@ -646,7 +649,8 @@ ListaM3u ConstrutorListaM3u::concluir(const std::optional<QString> &urlGuia) {
         s.capa = capa;
         s.ano = ano;
         bool novo = false;
-        lista_.gruposSeries.lugar(*idSerie, novo) = SerieM3u{std::move(nome), std::move(capa), std::move(guardados)};
+        lista_.gruposSeries.lugar(*idSerie, novo) =
+            SerieM3u{std::move(nome), std::move(capa), std::move(guardados)};
     }
     grupos_.clear();
     lista_.categoriasCanais = std::move(catCanais_.lista);

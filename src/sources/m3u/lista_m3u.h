@@ -153,10 +153,14 @@ private:
         std::size_t semente = QHashSeed::globalSeed();
     };
 
-    static std::size_t inicio(qint64 id, const Dados &d) { return qHash(id, d.semente) & (d.lugares.size() - 1); }
+    static std::size_t inicio(qint64 id, const Dados &d) {
+        return qHash(id, d.semente) & (d.lugares.size() - 1);
+    }
     // At most three places in four in use: a probe past a taken place mostly
     // stays in the same cache line.
-    static std::size_t lugaresPara(std::size_t n) { return std::bit_ceil(std::max<std::size_t>(n + n / 3 + 1, 16)); }
+    static std::size_t lugaresPara(std::size_t n) {
+        return std::bit_ceil(std::max<std::size_t>(n + n / 3 + 1, 16));
+    }
 
     void separar() {
         if (!d_) {
