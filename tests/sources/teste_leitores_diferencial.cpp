@@ -95,14 +95,17 @@ template <typename T> void resumirLista(Resumo &r, const QList<T> &lista) {
     }
 }
 
-// Hashes in key order: their own order changes from run to run.
-template <typename V, typename F> void resumirMapa(Resumo &r, const QHash<qint64, V> &mapa, F &&valor) {
-    QList<qint64> chaves = mapa.keys();
+// Tables in key order, whatever order they keep.
+template <typename V, typename F> void resumirMapa(Resumo &r, const TabelaIdsM3u<V> &mapa, F &&valor) {
+    QList<qint64> chaves;
+    for (const auto &e : mapa) {
+        chaves.append(e.id);
+    }
     std::sort(chaves.begin(), chaves.end());
     r << qint64(chaves.size());
     for (qint64 k : chaves) {
         r << k;
-        valor(mapa.value(k));
+        valor(*mapa.procurar(k));
     }
 }
 

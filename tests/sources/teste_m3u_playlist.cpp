@@ -298,6 +298,87 @@ private Q_SLOTS:
         QCOMPARE(l.series[0].seriesId, idDeChave(chave));
     }
 
+    // A repeated season and episode keeps the first item, whether its group is
+    // still small or already large when the repeat comes (and whichever side
+    // of that point the first item fell).
+    void episodioRepetidoFicaOPrimeiro_data() {
+        QTest::addColumn<int>("antes");
+        QTest::addColumn<int>("repetido");
+        QTest::newRow("grupo pequeno") << 3 << 2;
+        QTest::newRow("repete o ultimo antes de crescer") << 7 << 7;
+        QTest::newRow("repete depois de crescer") << 8 << 1;
+        QTest::newRow("repete o que o fez crescer") << 8 << 8;
+        QTest::newRow("grupo grande") << 40 << 33;
+    }
+    void episodioRepetidoFicaOPrimeiro() {
+        QFETCH(int, antes);
+        QFETCH(int, repetido);
+        QByteArray t = "#EXTM3U\n";
+        const auto episodio = [&](int n, const QByteArray &versao) {
+            const QByteArray num = QByteArray::number(n).rightJustified(2, '0');
+            t += "#EXTINF:-1 group-title=\"TV\",Dark S01E" + num + " " + versao + "\nhttp://h/series/u/p/" +
+                 versao + num + ".mp4\n";
+        };
+        for (int n = 1; n <= antes; ++n) {
+            episodio(n, "a");
+        }
+        episodio(repetido, "b");
+        episodio(antes + 1, "a");
+        episodio(repetido, "c");
+        const ListaM3u l = converterListaM3u(t);
+        QCOMPARE(l.series.size(), 1);
+        const SerieM3u &s = *l.gruposSeries.procurar(l.series[0].seriesId);
+        QCOMPARE(s.episodios.size(), antes + 1);
+        for (int n = 1; n <= antes + 1; ++n) {
+            QCOMPARE(s.episodios[n - 1].episodio, n);
+            QVERIFY2(
+                s.episodios[n - 1].url.endsWith("/a" + QString::number(n).rightJustified(2, u'0') + ".mp4"),
+                qPrintable(s.episodios[n - 1].url));
+        }
+    }
+
+    // The id tables: ids that share their low half, runs of consecutive ids,
+    // growth past the reserved room; a copy keeps what it held when the
+    // original goes on growing.
+    void tabelaIds() {
+        TabelaIdsM3u<QString> t;
+        QVERIFY(!t.procurar(1));
+        QVector<qint64> ids;
+        for (qint64 k = 0; k < 300; ++k) {
+            ids << (k << 32 | 7) << 1000 + k << (qint64(1) << 51) + k * 977;
+        }
+        t.reserve(10);
+        TabelaIdsM3u<QString> copia;
+        for (qsizetype i = 0; i < ids.size(); ++i) {
+            bool novo = false;
+            t.lugar(ids[i], novo) = QString::number(ids[i]);
+            QVERIFY(novo);
+            if (i == 100) {
+                copia = t;
+            }
+        }
+        QCOMPARE(t.size(), ids.size());
+        for (qint64 id : std::as_const(ids)) {
+            QVERIFY(t.contains(id));
+            QCOMPARE(t.value(id), QString::number(id));
+            bool novo = true;
+            QCOMPARE(t.lugar(id, novo), QString::number(id));
+            QVERIFY(!novo);
+        }
+        QCOMPARE(t.size(), ids.size());
+        for (qint64 ausente :
+             {qint64(8), qint64(5) << 32 | 8, qint64(400) << 32 | 7, qint64(999), qint64(1300)}) {
+            QVERIFY(!t.procurar(ausente));
+        }
+        qsizetype i = 0;
+        for (const auto &e : t) {
+            QCOMPARE(e.id, ids[i++]);
+        }
+        QCOMPARE(copia.size(), 101);
+        QVERIFY(copia.contains(ids[100]));
+        QVERIFY(!copia.contains(ids[101]));
+    }
+
     // Episodes of two series that share a name but not a year stay apart.
     // Plain addresses are split by hand, eight characters at a time; any
     // other goes through the URI parser. Whichever way, the key is the one the
@@ -376,7 +457,7 @@ private Q_SLOTS:
             QCOMPARE(l.canais[0].nome, nome);
             QVERIFY(mudado.startsWith(u'X'));
 
-            const QString &guardado = l.urlPorCanal[l.canais[0].streamId];
+            const QString &guardado = *l.urlPorCanal.procurar(l.canais[0].streamId);
             QCOMPARE(guardado.utf16()[guardado.size()], u'\0');
         }
         // The list, its blocks' other texts and its tables are gone.

@@ -450,8 +450,8 @@ QCoro::Task<QList<CategoriaListagem>> ClienteM3u::categoriasSeries() {
 
 QCoro::Task<JsonPainel> ClienteM3u::fichaFilme(qint64 id) {
     const ListaM3u l = co_await lista();
-    const auto it = l.entradasFilmes.constFind(id);
-    if (it == l.entradasFilmes.constEnd()) {
+    const FilmeM3u *it = l.entradasFilmes.procurar(id);
+    if (!it) {
         throw erroLista(QStringLiteral("o filme ") + QString::number(id) + QStringLiteral(" já não está na lista M3U"),
                         {.motivo = MotivoFalha::foraDaLista});
     }
@@ -469,8 +469,8 @@ QCoro::Task<JsonPainel> ClienteM3u::fichaFilme(qint64 id) {
 
 QCoro::Task<JsonPainel> ClienteM3u::fichaSerie(qint64 id) {
     const ListaM3u l = co_await lista();
-    const auto it = l.gruposSeries.constFind(id);
-    if (it == l.gruposSeries.constEnd()) {
+    const SerieM3u *it = l.gruposSeries.procurar(id);
+    if (!it) {
         throw erroLista(QStringLiteral("a série ") + QString::number(id) + QStringLiteral(" já não está na lista M3U"),
                         {.motivo = MotivoFalha::foraDaLista});
     }
@@ -504,19 +504,19 @@ QCoro::Task<JsonPainel> ClienteM3u::fichaSerie(qint64 id) {
 }
 
 namespace {
-template <typename V> QString urlNoMapa(const QHash<qint64, V> *mapa, qint64 id, const QString &rotulo) {
+template <typename V> QString urlNoMapa(const TabelaIdsM3u<V> *mapa, qint64 id, const QString &rotulo) {
     if (!mapa) {
         throw ErroEstadoListaM3u(QStringLiteral("lista M3U ainda não lida (") + rotulo + u')');
     }
-    const auto it = mapa->constFind(id);
-    if (it == mapa->constEnd()) {
+    const V *it = mapa->procurar(id);
+    if (!it) {
         throw ErroEstadoListaM3u(QStringLiteral("stream ") + QString::number(id) + QStringLiteral(" não está na lista M3U"));
     }
     return enderecoDe(*it);
 }
 
 template <typename V>
-QString urlDoMapa(const std::optional<ListaM3u> &lista, const QHash<qint64, V> ListaM3u::*mapa, qint64 id,
+QString urlDoMapa(const std::optional<ListaM3u> &lista, const TabelaIdsM3u<V> ListaM3u::*mapa, qint64 id,
                   const QString &rotulo) {
     return urlNoMapa(lista ? &((*lista).*mapa) : nullptr, id, rotulo);
 }
@@ -534,9 +534,9 @@ namespace {
 // A copy of one table of the current list (shared, not duplicated): a newer
 // list read on the interface thread replaces the client's own, never this one.
 template <typename V>
-EnderecoCanal resolvedorDoMapa(const std::optional<ListaM3u> &lista, const QHash<qint64, V> ListaM3u::*mapa,
+EnderecoCanal resolvedorDoMapa(const std::optional<ListaM3u> &lista, const TabelaIdsM3u<V> ListaM3u::*mapa,
                                QString rotulo) {
-    std::optional<QHash<qint64, V>> copia;
+    std::optional<TabelaIdsM3u<V>> copia;
     if (lista) {
         copia = (*lista).*mapa;
     }

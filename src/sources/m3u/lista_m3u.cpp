@@ -4,6 +4,7 @@
 #include "sources/m3u/erros_lista_m3u.h"
 #include "sources/xtream/xtream_exception.h"
 
+#include <QHash>
 #include <QSet>
 #include <QStringDecoder>
 #include <QThread>
@@ -29,16 +30,51 @@ namespace {
 struct LugarTexto {
     const QChar *dados = nullptr;
     qsizetype tamanho = 0;
+    LugarTexto() = default;
     explicit LugarTexto(const QString &t) : dados(t.constData()), tamanho(t.size()) {}
     bool operator==(const LugarTexto &) const = default;
 };
-size_t qHash(LugarTexto l, size_t semente = 0) {
-    return qHashMulti(semente, quintptr(l.dados), l.tamanho);
+
+quint64 misturar(quint64 h) {
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdULL;
+    h ^= h >> 33;
+    h *= 0xc4ceb9fe1a85ec53ULL;
+    return h ^ (h >> 33);
+}
+quint64 hashLugar(LugarTexto l) {
+    return misturar(quint64(quintptr(l.dados)) ^ (quint64(l.tamanho) << 48));
 }
 
 // How many texts such a table remembers at most: a list of distinct texts
 // (no sharing) gains nothing from it and must not grow it without end.
 constexpr qsizetype limiteLugares = 65'536;
+
+// A table by where texts are, kept in an id table: a key's hash is its id,
+// moving up by one past ids other keys hold. Each value holds its key as
+// `lugar`. The value of `chave`, made empty (`novo`) when it is missing and
+// the table has room; none when it is missing and the table is full.
+template <typename V, typename K>
+V *porLugar(TabelaIdsM3u<V> &tabela, const K &chave, quint64 hash, bool &novo) {
+    novo = false;
+    const bool cabe = tabela.size() < limiteLugares;
+    for (;; ++hash) {
+        if (cabe) {
+            V &v = tabela.lugar(qint64(hash), novo);
+            if (novo || v.lugar == chave) {
+                return &v;
+            }
+        } else {
+            const V *v = tabela.procurar(qint64(hash));
+            if (!v) {
+                return nullptr;
+            }
+            if (v->lugar == chave) {
+                return const_cast<V *>(v);
+            }
+        }
+    }
+}
 
 class RegistoCategorias {
 public:
@@ -47,12 +83,14 @@ public:
             return categoriaDe(grupo);
         }
         const LugarTexto lugar(*grupo);
-        if (const auto it = porLugar_.constFind(lugar); it != porLugar_.constEnd()) {
-            return it->nome;
+        bool novo = false;
+        Lembrada *lembrada = porLugar(porLugar_, lugar, hashLugar(lugar), novo);
+        if (lembrada && !novo) {
+            return lembrada->nome;
         }
         QString nome = categoriaDe(grupo);
-        if (porLugar_.size() < limiteLugares) {
-            porLugar_.insert(lugar, Lembrada{*grupo, nome});
+        if (lembrada) {
+            *lembrada = Lembrada{lugar, *grupo, nome};
         }
         return nome;
     }
@@ -72,11 +110,12 @@ private:
     }
 
     struct Lembrada {
+        LugarTexto lugar;
         QString grupo; // keeps the key's characters where they are
         QString nome;
     };
     QSet<QString> vistas_;
-    QHash<LugarTexto, Lembrada> porLugar_;
+    TabelaIdsM3u<Lembrada> porLugar_;
 };
 
 std::optional<QString> aparadoOuNada(const std::optional<QString> &v) {
@@ -142,10 +181,6 @@ qint64 idDeSerie(const ChaveGrupoEpisodio &c) {
     }
     const qint64 id = qint64(h & quint64(mascara52Series));
     return id == 0 ? 1 : id;
-}
-
-size_t qHash(const ChaveGrupoEpisodio &c, size_t semente = 0) {
-    return qHashMulti(semente, c.grupo, c.titulo, c.ano.value_or(-1), c.ano.has_value());
 }
 
 // The texts a list keeps, copied into large shared blocks: one allocation
@@ -247,13 +282,13 @@ template <typename V> struct LugarEndereco {
     V *lugar = nullptr;
 };
 template <typename V>
-std::optional<LugarEndereco<V>> lugarLivre(QHash<qint64, V> &enderecos, const QString &url, qint64 id) {
+std::optional<LugarEndereco<V>> lugarLivre(TabelaIdsM3u<V> &enderecos, const QString &url, qint64 id) {
     constexpr qint64 mascara52 = (qint64(1) << 52) - 1;
     std::optional<QString> chave;
     while (true) {
-        const qsizetype antes = enderecos.size();
-        V &lugar = enderecos[id];
-        if (enderecos.size() > antes) {
+        bool novo = false;
+        V &lugar = enderecos.lugar(id, novo);
+        if (novo) {
             return LugarEndereco<V>{id, &lugar};
         }
         if (!chave) {
@@ -265,7 +300,7 @@ std::optional<LugarEndereco<V>> lugarLivre(QHash<qint64, V> &enderecos, const QS
         id = (id + 1) & mascara52;
     }
 }
-std::optional<LugarEndereco<QString>> lugarLivre(QHash<qint64, QString> &enderecos, const QString &url) {
+std::optional<LugarEndereco<QString>> lugarLivre(TabelaIdsM3u<QString> &enderecos, const QString &url) {
     return lugarLivre(enderecos, url, idDeStream(url));
 }
 
@@ -290,6 +325,16 @@ public:
     }
 
     ListaM3u concluir(const std::optional<QString> &urlGuia);
+
+    // An entry to come whose address id is known: its table's place is
+    // fetched while the entries before it are built.
+    void antever(M3UKind tipo, qint64 id) const {
+        if (tipo == M3UKind::live) {
+            lista_.urlPorCanal.antever(id);
+        } else if (tipo == M3UKind::movie) {
+            lista_.entradasFilmes.antever(id);
+        }
+    }
 
     // For a list read in pieces: group titles come as views into a piece,
     // each made one shared text here. Texts the readers shared would have
@@ -380,24 +425,46 @@ private:
     // episode is the one a stable sort would keep; later ones go at once.
     void episodio(ParsedItem &&item, const IdEExtensaoLidos *lidos) {
         const qsizetype grupo = grupoDe(item);
-        // The reader's seasons have at most two digits and its episodes three.
-        const qint64 tomado =
-            (qint64(grupo) * 1000 + item.temporada.value_or(0)) * 1000 + item.episodio.value_or(0);
-        // Taken in the same look-up that finds it free.
-        const qsizetype antes = tomados_.size();
-        tomados_.insert(tomado);
-        if (tomados_.size() == antes) {
-            return;
+        QList<EpisodioLido> &itens = grupos_[grupo].itens;
+        const int temporada = item.temporada.value_or(0), numero = item.episodio.value_or(0);
+        // Most groups hold a few episodes: looking through them is cheaper
+        // than a look-up in the set, which holds the larger groups' numbers.
+        if (itens.size() < procuraDireta) {
+            for (const EpisodioLido &lido : std::as_const(itens)) {
+                if (lido.episodio.temporada.value_or(0) == temporada &&
+                    lido.episodio.episodio.value_or(0) == numero) {
+                    return;
+                }
+            }
+        } else {
+            // Taken in the same look-up that finds it free.
+            const qsizetype antes = tomados_.size();
+            tomados_.insert(chaveTomado(grupo, temporada, numero));
+            if (tomados_.size() == antes) {
+                return;
+            }
         }
         contar();
         const M3UEntry &e = item.entrada;
         // The address's id, when it was read, waits in the episode's id.
-        grupos_[grupo].itens.append(
-            EpisodioLido{EpisodioM3u{lidos ? lidos->id : 0, textos_.copia(e.nome), textos_.copia(e.url),
-                                     e.tvgLogo ? std::optional<QString>(textos_.copia(*e.tvgLogo)) : std::nullopt,
-                                     item.temporada, item.episodio},
-                         std::move(item.titulo)});
+        itens.append(EpisodioLido{
+            EpisodioM3u{lidos ? lidos->id : 0, textos_.copia(e.nome), textos_.copia(e.url),
+                        e.tvgLogo ? std::optional<QString>(textos_.copia(*e.tvgLogo)) : std::nullopt,
+                        item.temporada, item.episodio},
+            std::move(item.titulo)});
         ++episodios_;
+        if (itens.size() == procuraDireta) {
+            for (const EpisodioLido &lido : std::as_const(itens)) {
+                tomados_.insert(chaveTomado(grupo, lido.episodio.temporada.value_or(0),
+                                            lido.episodio.episodio.value_or(0)));
+            }
+        }
+    }
+
+    static constexpr qsizetype procuraDireta = 8;
+    // The reader's seasons have at most two digits and its episodes three.
+    static qint64 chaveTomado(qsizetype grupo, int temporada, int numero) {
+        return (qint64(grupo) * 1000 + temporada) * 1000 + numero;
     }
 
     // Each table is looked up once: a new key's place is taken in the same
@@ -406,27 +473,31 @@ private:
         const QString grupoTexto = item.entrada.groupTitle.value_or(QString());
         const LugarEpisodio lugar{LugarTexto(grupoTexto), LugarTexto(item.titulo), item.ano.value_or(-1),
                                   item.ano.has_value()};
-        GrupoLembrado *lembrado = nullptr;
-        if (grupoPorLugar_.size() < limiteLugares) {
-            const qsizetype antes = grupoPorLugar_.size();
-            lembrado = &grupoPorLugar_[lugar];
-            if (grupoPorLugar_.size() == antes) {
-                return lembrado->grupo;
-            }
-        } else if (const auto it = grupoPorLugar_.constFind(lugar); it != grupoPorLugar_.constEnd()) {
-            return it->grupo;
+        bool novo = false;
+        GrupoLembrado *lembrado = porLugar(grupoPorLugar_, lugar, lugar.hash(), novo);
+        if (lembrado && !novo) {
+            return lembrado->grupo;
         }
         ChaveGrupoEpisodio chave{grupoTexto, item.tituloNormal, item.ano};
-        const qsizetype antes = indiceGrupo_.size();
-        qsizetype &indice = indiceGrupo_[chave];
-        if (indiceGrupo_.size() > antes) {
-            indice = grupos_.size();
-            grupos_.append(Grupo{std::move(chave), {}});
+        // The groups by their series' id, which is worked out here once; two
+        // keys on one id move up by one, their texts compared.
+        const qint64 idSerie = idDeSerie(chave);
+        qsizetype grupo = 0;
+        for (qint64 h = idSerie;; ++h) {
+            bool criado = false;
+            qsizetype &indice = indiceGrupo_.lugar(h, criado);
+            if (criado) {
+                indice = grupos_.size();
+                grupos_.append(Grupo{std::move(chave), idSerie, {}});
+            } else if (grupos_[indice].chave != chave) {
+                continue;
+            }
+            grupo = indice;
+            break;
         }
-        const qsizetype grupo = indice;
         if (lembrado) {
             // Its texts keep the key's characters where they are.
-            *lembrado = GrupoLembrado{grupoTexto, item.titulo, grupo};
+            *lembrado = GrupoLembrado{lugar, grupoTexto, item.titulo, grupo};
         }
         return grupo;
     }
@@ -438,6 +509,7 @@ private:
     };
     struct Grupo {
         ChaveGrupoEpisodio chave;
+        qint64 idSerie = 0; // idDeSerie of the key
         QList<EpisodioLido> itens;
     };
     // An episode's group found by where its group title and title are.
@@ -446,11 +518,13 @@ private:
         int ano = -1;
         bool temAno = false;
         bool operator==(const LugarEpisodio &) const = default;
-        friend size_t qHash(const LugarEpisodio &l, size_t semente = 0) {
-            return qHashMulti(semente, l.grupo, l.titulo, l.ano, l.temAno);
+        quint64 hash() const {
+            return misturar(hashLugar(grupo) ^ (hashLugar(titulo) << 1) ^
+                            (quint64(quint32(ano)) << 1 | temAno));
         }
     };
     struct GrupoLembrado {
+        LugarEpisodio lugar;
         QString grupoTexto, titulo; // keep the key's characters where they are
         qsizetype grupo = 0;
     };
@@ -465,10 +539,11 @@ private:
     TextosPartilhadosM3u extensoes_;
     TextosPartilhadosM3u titulosGrupos_;
     BlocosTextos textos_;
-    QHash<ChaveGrupoEpisodio, qsizetype> indiceGrupo_;
-    QHash<LugarEpisodio, GrupoLembrado> grupoPorLugar_;
+    TabelaIdsM3u<qsizetype> indiceGrupo_;
+    TabelaIdsM3u<GrupoLembrado> grupoPorLugar_;
     QList<Grupo> grupos_;
-    // Group, season and episode of every episode kept.
+    // Group, season and episode of every episode kept in a group of at least
+    // `procuraDireta` episodes.
     QSet<qint64> tomados_;
     qsizetype episodios_ = 0;
 };
@@ -483,13 +558,13 @@ ListaM3u ConstrutorListaM3u::concluir(const std::optional<QString> &urlGuia) {
     lista_.urlPorEpisodio.reserve(episodios_);
     // The series' id table as `TabelaIds` keeps it, by the groups' own keys:
     // their texts are made only when two land on one id.
-    QHash<qint64, const ChaveGrupoEpisodio *> idsSeries;
+    TabelaIdsM3u<const ChaveGrupoEpisodio *> idsSeries;
     idsSeries.reserve(grupos_.size());
-    const auto registarSerie = [&](const ChaveGrupoEpisodio &chave) -> std::optional<qint64> {
-        for (qint64 id = idDeSerie(chave);; id = (id + 1) & mascara52Series) {
-            const qsizetype antes = idsSeries.size();
-            const ChaveGrupoEpisodio *&lugar = idsSeries[id];
-            if (idsSeries.size() > antes) {
+    const auto registarSerie = [&](const ChaveGrupoEpisodio &chave, qint64 idChave) -> std::optional<qint64> {
+        for (qint64 id = idChave;; id = (id + 1) & mascara52Series) {
+            bool novo = false;
+            const ChaveGrupoEpisodio *&lugar = idsSeries.lugar(id, novo);
+            if (novo) {
                 lugar = &chave;
                 return id;
             }
@@ -526,7 +601,7 @@ ListaM3u ConstrutorListaM3u::concluir(const std::optional<QString> &urlGuia) {
         } else {
             std::stable_sort(itens.begin(), itens.end(), antes);
         }
-        const auto idSerie = registarSerie(g.chave);
+        const auto idSerie = registarSerie(g.chave, g.idSerie);
         if (!idSerie) {
             continue;
         }
@@ -573,7 +648,9 @@ ListaM3u ConstrutorListaM3u::concluir(const std::optional<QString> &urlGuia) {
         s.idCategoria = catSeries_.categoria(g.chave.grupo);
         s.capa = capa;
         s.ano = ano;
-        lista_.gruposSeries.insert(*idSerie, SerieM3u{std::move(nome), std::move(capa), std::move(guardados)});
+        bool novo = false;
+        lista_.gruposSeries.lugar(*idSerie, novo) =
+            SerieM3u{std::move(nome), std::move(capa), std::move(guardados)};
     }
     grupos_.clear();
     lista_.categoriasCanais = std::move(catCanais_.lista);
@@ -847,8 +924,14 @@ struct LeituraEmPedacos {
             if (p.falhou) {
                 return std::nullopt;
             }
-            for (std::size_t k = 0; k < p.lugar->itens.size(); ++k) {
-                construtor.receber(std::move(p.lugar->itens[k]), &p.lugar->enderecos[k]);
+            std::vector<ParsedItem> &itens = p.lugar->itens;
+            const std::vector<IdEExtensaoLidos> &enderecos = p.lugar->enderecos;
+            constexpr std::size_t adiante = 8;
+            for (std::size_t k = 0; k < itens.size(); ++k) {
+                if (k + adiante < itens.size()) {
+                    construtor.antever(itens[k + adiante].tipo, enderecos[k + adiante].id);
+                }
+                construtor.receber(std::move(itens[k]), &enderecos[k]);
             }
             // Room for the rest once half a megabyte was read.
             if (!previsto && p.fim >= passoPrevisao) {

@@ -6,10 +6,14 @@
 #include "sources/xtream/registos_listagem.h"
 
 #include <QByteArray>
-#include <QHash>
+#include <QHashFunctions>
 #include <QList>
 #include <QString>
+#include <QtGlobal>
+#include <bit>
+#include <memory>
 #include <optional>
+#include <vector>
 
 namespace zuna {
 
@@ -53,6 +57,134 @@ Q_DECLARE_TYPEINFO(zuna::SerieM3u, Q_RELOCATABLE_TYPE);
 
 namespace zuna {
 
+// A table by stream id, filled while a list is built and only read after.
+// Open addressing over a power-of-two array of places, each holding an
+// entry's index and the low half of its id: a look-up hashes the id once,
+// probes a few adjacent places, and touches an entry only when the half
+// matches. Entries stay in the order their ids were taken. Copies share one
+// table; a copy that is changed gets a table of its own first.
+template <typename V> class TabelaIdsM3u {
+public:
+    struct Entrada {
+        qint64 id = 0;
+        V valor{};
+    };
+
+    qsizetype size() const { return d_ ? qsizetype(d_->entradas.size()) : 0; }
+    bool isEmpty() const { return size() == 0; }
+    bool contains(qint64 id) const { return procurar(id) != nullptr; }
+    // The value of `id`, or none.
+    const V *procurar(qint64 id) const {
+        if (!d_ || d_->lugares.empty()) {
+            return nullptr;
+        }
+        const std::vector<quint64> &lugares = d_->lugares;
+        const std::size_t mascara = lugares.size() - 1;
+        for (std::size_t i = inicio(id, *d_);; i = (i + 1) & mascara) {
+            const quint64 l = lugares[i];
+            if (l == 0) {
+                return nullptr;
+            }
+            if (quint32(l >> 32) == quint32(quint64(id))) {
+                const Entrada &e = d_->entradas[std::size_t(quint32(l)) - 1];
+                if (e.id == id) {
+                    return &e.valor;
+                }
+            }
+        }
+    }
+    V value(qint64 id) const {
+        const V *v = procurar(id);
+        return v ? *v : V();
+    }
+    // Every entry, in the order the ids were taken.
+    const Entrada *begin() const { return d_ ? d_->entradas.data() : nullptr; }
+    const Entrada *end() const { return d_ ? d_->entradas.data() + d_->entradas.size() : nullptr; }
+
+    // Brings the place where `id` is looked up first into the cache ahead of
+    // the look-up: a builder that knows the next ids overlaps their misses.
+    void antever(qint64 id) const {
+        if (d_ && !d_->lugares.empty()) {
+            __builtin_prefetch(&d_->lugares[inicio(id, *d_)], 1);
+        }
+    }
+
+    void reserve(qsizetype n) {
+        separar();
+        d_->entradas.reserve(std::size_t(n));
+        if (lugaresPara(std::size_t(n)) > d_->lugares.size()) {
+            refazer(lugaresPara(std::size_t(n)));
+        }
+    }
+    // The place of `id`'s value, made with an empty value when the id is new
+    // (`novo` then says so). Valid until the next id is taken.
+    V &lugar(qint64 id, bool &novo) {
+        separar();
+        if (lugaresPara(d_->entradas.size() + 1) > d_->lugares.size()) {
+            refazer(lugaresPara(d_->entradas.size() + 1));
+        }
+        std::vector<quint64> &lugares = d_->lugares;
+        const std::size_t mascara = lugares.size() - 1;
+        for (std::size_t i = inicio(id, *d_);; i = (i + 1) & mascara) {
+            const quint64 l = lugares[i];
+            if (l == 0) {
+                d_->entradas.push_back(Entrada{id, V()});
+                lugares[i] = (quint64(quint32(quint64(id))) << 32) | quint64(d_->entradas.size());
+                novo = true;
+                return d_->entradas.back().valor;
+            }
+            if (quint32(l >> 32) == quint32(quint64(id))) {
+                Entrada &e = d_->entradas[std::size_t(quint32(l)) - 1];
+                if (e.id == id) {
+                    novo = false;
+                    return e.valor;
+                }
+            }
+        }
+    }
+
+private:
+    struct Dados {
+        std::vector<Entrada> entradas;
+        // 0 for a free place; else the id's low half, then the entry's index + 1.
+        std::vector<quint64> lugares;
+        // Ids come from outside texts: hashed under the process's seed, as
+        // QHash does, so that no list can be made to pile its ids on one place.
+        std::size_t semente = QHashSeed::globalSeed();
+    };
+
+    static std::size_t inicio(qint64 id, const Dados &d) {
+        return qHash(id, d.semente) & (d.lugares.size() - 1);
+    }
+    // At most three places in four in use: a probe past a taken place mostly
+    // stays in the same cache line.
+    static std::size_t lugaresPara(std::size_t n) {
+        return std::bit_ceil(std::max<std::size_t>(n + n / 3 + 1, 16));
+    }
+
+    void separar() {
+        if (!d_) {
+            d_ = std::make_shared<Dados>();
+        } else if (d_.use_count() > 1) {
+            d_ = std::make_shared<Dados>(*d_);
+        }
+    }
+    void refazer(std::size_t n) {
+        d_->lugares.assign(n, 0);
+        const std::size_t mascara = n - 1;
+        for (std::size_t k = 0; k < d_->entradas.size(); ++k) {
+            const qint64 id = d_->entradas[k].id;
+            std::size_t i = inicio(id, *d_);
+            while (d_->lugares[i] != 0) {
+                i = (i + 1) & mascara;
+            }
+            d_->lugares[i] = (quint64(quint32(quint64(id))) << 32) | quint64(k + 1);
+        }
+    }
+
+    std::shared_ptr<Dados> d_;
+};
+
 struct ListaM3u {
     QList<CategoriaListagem> categoriasCanais;
     QList<CategoriaListagem> categoriasFilmes;
@@ -60,12 +192,12 @@ struct ListaM3u {
     QList<CanalListagem> canais;
     QList<FilmeListagem> filmes;
     QList<SerieListagem> series;
-    QHash<qint64, QString> urlPorCanal;
-    QHash<qint64, QString> urlPorEpisodio;
+    TabelaIdsM3u<QString> urlPorCanal;
+    TabelaIdsM3u<QString> urlPorEpisodio;
     std::optional<QString> urlGuia;
     // Films by id, each with its address: one table, looked up once per film.
-    QHash<qint64, FilmeM3u> entradasFilmes;
-    QHash<qint64, SerieM3u> gruposSeries;
+    TabelaIdsM3u<FilmeM3u> entradasFilmes;
+    TabelaIdsM3u<SerieM3u> gruposSeries;
 };
 
 // The inflated size a gzip-compressed list may reach: the download limit.
