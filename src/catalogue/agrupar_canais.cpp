@@ -149,11 +149,11 @@ CanaisAgrupados agruparCanaisDasListagens(const QList<ListagemFontePtr> &listage
     return r;
 }
 
-QCoro::Task<CanaisAgrupados> agruparCanais(QList<ListagemFontePtr> listagens, ClientesPorFonte clientes) {
+QFuture<CanaisAgrupados> iniciarAgrupamentoCanais(QList<ListagemFontePtr> listagens, ClientesPorFonte clientes) {
     // The resolvers are taken here, where the clients are used; the clients go
     // along, for a resolver may ask its client from the worker.
     EnderecosCanais enderecos = enderecosCanaisDe(clientes);
-    QFuture<CanaisAgrupados> futuro = QtConcurrent::run(
+    return QtConcurrent::run(
         [listagens = std::move(listagens), enderecos = std::move(enderecos), clientes = std::move(clientes)]() {
             CanaisAgrupados agrupados = agruparCanaisDasListagens(listagens, enderecos);
             // The grouper's lookups and the channels' drafts are freed on this
@@ -162,9 +162,56 @@ QCoro::Task<CanaisAgrupados> agruparCanais(QList<ListagemFontePtr> listagens, Cl
             devolverMemoriaLivre();
             return agrupados;
         });
-    auto recebidos = resultadoMovido(std::move(futuro));
+}
+
+QCoro::Task<CanaisAgrupados> agruparCanais(QList<ListagemFontePtr> listagens, ClientesPorFonte clientes) {
+    auto recebidos = resultadoMovido(iniciarAgrupamentoCanais(std::move(listagens), std::move(clientes)));
     CanaisAgrupados agrupados = co_await recebidos;
     co_return agrupados;
+}
+
+CanaisAntecipados::CanaisAntecipados(QStringList ids, ClientesPorFonte clientes)
+    : ids_(std::move(ids)), clientes_(std::move(clientes)) {
+}
+
+void CanaisAntecipados::receber(const ListagemFontePtr &listagem) {
+    if (desfeito_ || !listagem) {
+        return;
+    }
+    const QString &id = listagem->idFonte();
+    if (!ids_.contains(id) || recebidas_.contains(id) || futuro_) {
+        desfeito_ = true;
+        futuro_.reset();
+        return;
+    }
+    recebidas_.insert(id, listagem);
+    if (recebidas_.size() < ids_.size()) {
+        return;
+    }
+    for (const QString &i : std::as_const(ids_)) {
+        emOrdem_.push_back(recebidas_.value(i));
+    }
+    futuro_ = iniciarAgrupamentoCanais(emOrdem_, clientes_);
+}
+
+std::optional<QFuture<CanaisAgrupados>> CanaisAntecipados::tomarPara(const QList<ListagemFontePtr> &listagens) {
+    std::optional<QFuture<CanaisAgrupados>> futuro = std::exchange(futuro_, std::nullopt);
+    if (!futuro || listagens.size() != emOrdem_.size()) {
+        return std::nullopt;
+    }
+    // The same lists, not equal ones: a listing read back from the cache, or
+    // built again, holds lists of its own.
+    for (qsizetype i = 0; i < listagens.size(); ++i) {
+        const ListagemFontePtr &l = listagens[i];
+        const ListagemFontePtr &a = emOrdem_[i];
+        if (!l || l->idFonte() != a->idFonte() || l->canais().size() != a->canais().size() ||
+            l->canais().constData() != a->canais().constData() ||
+            l->categoriasCanais().size() != a->categoriasCanais().size() ||
+            l->categoriasCanais().constData() != a->categoriasCanais().constData()) {
+            return std::nullopt;
+        }
+    }
+    return futuro;
 }
 
 void relatarFalhasCanais(const QList<FalhaFonteCanais> &falhas) {

@@ -7,9 +7,12 @@
 #include "sources/xtream/cliente_fonte.h"
 
 #include <QCoroTask>
+#include <QFuture>
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
+#include <optional>
 
 namespace zuna {
 
@@ -39,6 +42,32 @@ CanaisAgrupados agruparCanaisDasListagens(const QList<ListagemFontePtr> &listage
 
 // Takes the resolvers here and does the rest on a short-lived worker thread.
 QCoro::Task<CanaisAgrupados> agruparCanais(QList<ListagemFontePtr> listagens, ClientesPorFonte clientes);
+// The same, started now and handed back as the worker's future.
+QFuture<CanaisAgrupados> iniciarAgrupamentoCanais(QList<ListagemFontePtr> listagens, ClientesPorFonte clientes);
+
+// The channels of a load grouped ahead of its build: each source's live lists
+// are handed over as soon as they are read, before its films and series are
+// grouped, and once every expected source has handed them the grouping starts.
+// The build takes it only for the very listings it would group itself.
+class CanaisAntecipados {
+public:
+    CanaisAntecipados(QStringList ids, ClientesPorFonte clientes);
+    // Only the live streams and categories of `listagem` are read; a second
+    // listing of the same source, or one not expected, stops the early start.
+    void receber(const ListagemFontePtr &listagem);
+    // The started grouping when `listagens` are the expected sources in their
+    // order, each with the very live lists it handed over; none otherwise.
+    // Given once.
+    std::optional<QFuture<CanaisAgrupados>> tomarPara(const QList<ListagemFontePtr> &listagens);
+
+private:
+    QStringList ids_;
+    ClientesPorFonte clientes_;
+    QHash<QString, ListagemFontePtr> recebidas_;
+    QList<ListagemFontePtr> emOrdem_;
+    std::optional<QFuture<CanaisAgrupados>> futuro_;
+    bool desfeito_ = false;
+};
 // One diagnostic line per source whose channels were left out.
 void relatarFalhasCanais(const QList<FalhaFonteCanais> &falhas);
 

@@ -92,7 +92,7 @@ QCoro::Task<CatalogoBase>
 construirCatalogoBase(QStringList idsFontes, QHash<QString, ListagemFontePtr> frescas,
                       std::function<bool(const QString &)> aceitar, ClientesPorFonte clientes,
                       std::vector<TituloPtr> titulosAtuais, LerListagemGuardada lerGuardada,
-                      ReaproveitarTitulo reaproveitar) {
+                      ReaproveitarTitulo reaproveitar, std::shared_ptr<CanaisAntecipados> antecipados) {
     QElapsedTimer cronometro;
     cronometro.start();
     auto recolha =
@@ -106,8 +106,11 @@ construirCatalogoBase(QStringList idsFontes, QHash<QString, ListagemFontePtr> fr
     CatalogoBase base;
     base.listagens = reunidas.listagens;
     // The channels need only the listings: they are grouped on a worker all
-    // along the merge and the titles.
-    auto agrupamento = agruparCanais(reunidas.listagens, clientes);
+    // along the merge and the titles, unless that began as the lists came in.
+    std::optional<QFuture<CanaisAgrupados>> antecipado =
+        antecipados ? antecipados->tomarPara(reunidas.listagens) : std::nullopt;
+    auto agrupamento = resultadoMovido(antecipado ? std::move(*antecipado)
+                                                  : iniciarAgrupamentoCanais(reunidas.listagens, clientes));
 
     // The listings are immutable and shared: a worker merges them, and existing
     // works keep their ids there too, while the interface thread carries on.
@@ -561,12 +564,13 @@ void afinarOuGuardar(const ContextoCarga &ctx, const ParFingerprint &fingerprint
 // Gathers the listings (fresh, else cached), groups and converts them, and
 // installs the base layer with `pessoas`; the fresh listings go to the cache.
 QCoro::Task<CatalogoBase> construirEInstalar(std::shared_ptr<ContextoCarga> ctx, ResumoLigacao resumo,
-                                             PessoasPorChave pessoas, ReaproveitarTitulo reaproveitar = {}) {
+                                             PessoasPorChave pessoas, ReaproveitarTitulo reaproveitar = {},
+                                             std::shared_ptr<CanaisAntecipados> antecipados = {}) {
     std::vector<TituloPtr> atuais =
         ctx->catalogo->ligado() ? *ctx->catalogo->titulosCatalogo() : std::vector<TituloPtr>{};
     auto construcao = construirCatalogoBase(ctx->ids, resumo.listagensFrescas, ctx->filtro, ctx->clientesPorFonte,
                                             std::move(atuais), ctx->opcoes.lerListagemGuardada,
-                                            std::move(reaproveitar));
+                                            std::move(reaproveitar), std::move(antecipados));
     CatalogoBase base = co_await construcao;
     ctx->verificar();
 
@@ -842,7 +846,20 @@ QCoro::Task<> executarCarga(std::shared_ptr<ContextoCarga> ctx) {
     }
 
     entrarNaFase(c, FaseCatalogo::aCarregarCanais);
-    auto ligacao = ligarEAvaliar(ctx, ctx->opcoes.ligacao);
+    // Every visible source's live lists, as they come in, start the channels'
+    // grouping while the films and series are still being grouped.
+    QStringList visiveis;
+    for (const QString &id : std::as_const(ctx->ids)) {
+        if (ctx->filtro(id)) {
+            visiveis.push_back(id);
+        }
+    }
+    auto antecipados = std::make_shared<CanaisAntecipados>(std::move(visiveis), ctx->clientesPorFonte);
+    OpcoesLigacao opcoesLigacao = ctx->opcoes.ligacao;
+    if (!opcoesLigacao.aoLerCanais) {
+        opcoesLigacao.aoLerCanais = [antecipados](const ListagemFontePtr &l) { antecipados->receber(l); };
+    }
+    auto ligacao = ligarEAvaliar(ctx, std::move(opcoesLigacao));
     const ResumoLigacao resumo = co_await ligacao;
     entrarNaFase(*ctx->catalogo, FaseCatalogo::aCarregarFilmesESeries);
     ctx->metricas->listagem = std::chrono::microseconds(ctx->cronometro.nsecsElapsed() / 1000);
@@ -866,7 +883,8 @@ QCoro::Task<> executarCarga(std::shared_ptr<ContextoCarga> ctx) {
         }
     }
 
-    auto construcao = construirEInstalar(ctx, resumo, snapshot ? snapshot->pessoas : PessoasPorChave{});
+    auto construcao =
+        construirEInstalar(ctx, resumo, snapshot ? snapshot->pessoas : PessoasPorChave{}, {}, std::move(antecipados));
     CatalogoBase base = co_await construcao;
     if (ctx->opcoes.aoFicarVisivel) {
         ctx->opcoes.aoFicarVisivel();

@@ -3,6 +3,7 @@
 // rule, publishing its progress.
 #pragma once
 
+#include "catalogue/agrupar_canais.h"
 #include "catalogue/canal.h"
 #include "catalogue/grupos_titulos.h"
 #include "catalogue/indices_titulos.h"
@@ -48,12 +49,15 @@ struct CatalogoBase {
 // Pauses for a turn of the event loop every few milliseconds. `reaproveitar`,
 // when given, gets each base title with its group's signature and gives the
 // title that goes in (an earlier enriched one that still stands for the work).
+// `antecipados`: the channels' grouping started as the lists came in, taken
+// when it was made from these very listings.
 using ReaproveitarTitulo = std::function<TituloPtr(const TituloPtr &base, const QString &assinatura)>;
 QCoro::Task<CatalogoBase>
 construirCatalogoBase(QStringList idsFontes, QHash<QString, ListagemFontePtr> frescas,
                       std::function<bool(const QString &)> aceitar, ClientesPorFonte clientes,
                       std::vector<TituloPtr> titulosAtuais, LerListagemGuardada lerGuardada = {},
-                      ReaproveitarTitulo reaproveitar = {});
+                      ReaproveitarTitulo reaproveitar = {},
+                      std::shared_ptr<CanaisAntecipados> antecipados = {});
 
 class ArmazemPreferencias;
 class ClienteTmdb;

@@ -63,6 +63,11 @@ QCoro::Task<ResultadoLigacaoFonte> ligarFonte(FonteComCliente fonte, OpcoesLigac
     }
     if (r.carga.carregada && r.carga.listas) {
         try {
+            if (opcoes.aoLerCanais) {
+                const ListasFonte &listas = *r.carga.listas;
+                opcoes.aoLerCanais(
+                    std::make_shared<const ListagemFonte>(listas.idFonte, listas.canais, listas.categoriasCanais));
+            }
             auto construcao = construirListagemEmFundo(std::move(*r.carga.listas));
             r.listagem = co_await construcao;
             r.entradasIgnoradas = r.listagem ? r.listagem->entradasIgnoradas() : 0;

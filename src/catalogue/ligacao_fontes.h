@@ -58,6 +58,9 @@ struct OpcoesLigacao {
     // Given each fresh listing as it is built; what it gives back is what the
     // summary keeps (none: the listing goes at once).
     std::function<QCoro::Task<ListagemFontePtr>(ListagemFontePtr)> aoListar;
+    // Given each fresh source's live lists as soon as they are read, before
+    // its listing is built: a listing of those alone, with no films or series.
+    std::function<void(const ListagemFontePtr &)> aoLerCanais;
     // The sums of the replies a source's stored listing was read from (empty:
     // none). A panel that gives the same replies is not read: `aoIgual` is
     // told instead of `aoListar`, and gives the entries that listing left out.

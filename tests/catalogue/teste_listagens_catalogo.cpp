@@ -210,6 +210,8 @@ private Q_SLOTS:
     void canaisComVariantesOrdenadas();
     void fonteSemEnderecosNaoDerrubaAsOutras();
     void enderecosDosCanaisPedidosForaDoFioQueCarrega();
+    void canaisAntecipadosSoParaAsMesmasListas_data();
+    void canaisAntecipadosSoParaAsMesmasListas();
     void resultadoDoTrabalhadorNaoECopiadoAoChegar();
 };
 
@@ -937,6 +939,61 @@ void TesteListagensCatalogo::enderecosDosCanaisPedidosForaDoFioQueCarrega() {
         QCOMPARE(*r.canais->at(i), *aqui.canais->at(i));
     }
     QCOMPARE(r.canais->at(0)->variantes[0].url, QStringLiteral("http://a/live/u/p/1.ts"));
+}
+
+namespace {
+// The live lists of a listing alone, sharing them, as a load hands them over
+// before the listing's films and series are grouped.
+ListagemFontePtr soCanais(const ListagemFontePtr &l) {
+    return std::make_shared<const ListagemFonte>(l->idFonte(), l->canais(), l->categoriasCanais());
+}
+} // namespace
+
+void TesteListagensCatalogo::canaisAntecipadosSoParaAsMesmasListas_data() {
+    // What reached the early grouping, in arrival order ("A": a1's lists, "B":
+    // b2's, "b": b2's lists read again), and what the build then groups.
+    QTest::addColumn<QString>("recebidas");
+    QTest::addColumn<QString>("construcao");
+    QTest::addColumn<bool>("tomada");
+    QTest::newRow("as mesmas, chegadas por outra ordem") << "BA" << "AB" << true;
+    QTest::newRow("a construção noutra ordem") << "AB" << "BA" << false;
+    QTest::newRow("uma lida outra vez") << "AB" << "Ab" << false;
+    QTest::newRow("uma fonte em falta") << "A" << "AB" << false;
+    QTest::newRow("uma fonte duas vezes") << "ABA" << "AB" << false;
+    QTest::newRow("a construção sem uma") << "AB" << "A" << false;
+}
+
+void TesteListagensCatalogo::canaisAntecipadosSoParaAsMesmasListas() {
+    QFETCH(QString, recebidas);
+    QFETCH(QString, construcao);
+    QFETCH(bool, tomada);
+    const ListagemFontePtr a = listagem(respostasA(), "a1");
+    const ListagemFontePtr b = listagem(respostasB(), "b2");
+    const ListagemFontePtr outraB = listagem(respostasB(), "b2");
+    const auto de = [&](QChar c) { return c == u'A' ? a : c == u'B' ? b : outraB; };
+
+    CanaisAntecipados antecipados({QStringLiteral("a1"), QStringLiteral("b2")}, clientesAB());
+    for (const QChar c : recebidas) {
+        antecipados.receber(soCanais(de(c)));
+    }
+    QList<ListagemFontePtr> listagens;
+    for (const QChar c : construcao) {
+        listagens.push_back(de(c));
+    }
+    std::optional<QFuture<CanaisAgrupados>> futuro = antecipados.tomarPara(listagens);
+    QCOMPARE(futuro.has_value(), tomada);
+    if (!futuro) {
+        return;
+    }
+    QVERIFY(!antecipados.tomarPara(listagens));
+    const CanaisAgrupados r = teste::aguardar(resultadoMovido(std::move(*futuro)));
+    const CanaisAgrupados aqui = agruparCanaisDasListagens(listagens, enderecosCanaisDe(clientesAB()));
+    QVERIFY(r.falhas.isEmpty());
+    QCOMPARE(r.canais->size(), aqui.canais->size());
+    QVERIFY(!aqui.canais->empty());
+    for (std::size_t i = 0; i < aqui.canais->size(); ++i) {
+        QCOMPARE(*r.canais->at(i), *aqui.canais->at(i));
+    }
 }
 
 namespace {
