@@ -335,9 +335,12 @@ private Q_SLOTS:
     // current entry has the focus and settles whole inside the list.
     void folhaAgrupadaAbreNaEntradaAtual_data() {
         QTest::addColumn<int>("atual");
+        QTest::newRow("a primeira") << 0;
         QTest::newRow("entre as primeiras") << 3;
         QTest::newRow("a meio, longe do topo") << 600;
         QTest::newRow("perto do fim") << 990;
+        QTest::newRow("a penultima") << 998;
+        QTest::newRow("a ultima") << 999;
     }
     void folhaAgrupadaAbreNaEntradaAtual() {
         QFETCH(int, atual);
