@@ -1,6 +1,7 @@
 #include "sources/guide/xmltv.h"
 
 #include "platform/diagnostico.h"
+#include "sources/procura_caracteres.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -47,26 +48,9 @@ private:
 // The first `c` at or after `de`, or -1: QStringView::indexOf's answer.
 // The reader searches short stretches (an attribute's value, a tag) several
 // times per programme, where the library call's own checks cost more than
-// the search; this one stays inline and compares eight characters at a time.
+// the search.
 inline qsizetype posicao(QStringView t, char16_t c, qsizetype de = 0) {
-    const auto *d = reinterpret_cast<const char16_t *>(t.data());
-    const qsizetype n = t.size();
-    qsizetype i = std::max<qsizetype>(de, 0);
-#if defined(__SSE2__)
-    const __m128i alvo = _mm_set1_epi16(short(c));
-    for (; i + 8 <= n; i += 8) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(d + i));
-        if (const unsigned m = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(a, alvo))); m != 0) {
-            return i + std::countr_zero(m) / 2;
-        }
-    }
-#endif
-    for (; i < n; ++i) {
-        if (d[i] == c) {
-            return i;
-        }
-    }
-    return -1;
+    return primeiroDe(t, std::max<qsizetype>(de, 0), c);
 }
 
 inline bool tem(QStringView t, char16_t c) {
