@@ -261,6 +261,16 @@ struct ContextoCarga {
         }
     }
     QDateTime agora() const { return opcoes.agora ? opcoes.agora() : QDateTime::currentDateTime(); }
+    // The sources the filter shows, in their order.
+    QStringList visiveis() const {
+        QStringList r;
+        for (const QString &id : ids) {
+            if (filtro(id)) {
+                r.push_back(id);
+            }
+        }
+        return r;
+    }
     // The load state the load's steps change; reached only while `verificar` holds.
     EstadoCarregamento &carga() const { return AcessoPartesCatalogo::carga(*catalogo); }
     // The load's sources, names and TMDB language become the controller's.
@@ -691,11 +701,7 @@ QCoro::Task<> verificarFontesEmFundo(std::shared_ptr<ContextoCarga> ctx, Snapsho
         pedido.nomes = ctx->nomes;
         pedido.geracao = ctx->geracao;
         pedido.frescas = fingerprint;
-        for (const QString &id : std::as_const(ctx->ids)) {
-            if (ctx->filtro(id)) {
-                pedido.visiveis.push_back(id);
-            }
-        }
+        pedido.visiveis = ctx->visiveis();
         pedido.resolucoes = resolucoes;
         pedido.idsCarregados = resumo.idsCarregados;
         pedido.listagensFrescas = resumo.listagensFrescas;
@@ -848,13 +854,7 @@ QCoro::Task<> executarCarga(std::shared_ptr<ContextoCarga> ctx) {
     entrarNaFase(c, FaseCatalogo::aCarregarCanais);
     // Every visible source's live lists, as they come in, start the channels'
     // grouping while the films and series are still being grouped.
-    QStringList visiveis;
-    for (const QString &id : std::as_const(ctx->ids)) {
-        if (ctx->filtro(id)) {
-            visiveis.push_back(id);
-        }
-    }
-    auto antecipados = std::make_shared<CanaisAntecipados>(std::move(visiveis), ctx->clientesPorFonte);
+    auto antecipados = std::make_shared<CanaisAntecipados>(ctx->visiveis(), ctx->clientesPorFonte);
     OpcoesLigacao opcoesLigacao = ctx->opcoes.ligacao;
     if (!opcoesLigacao.aoLerCanais) {
         opcoesLigacao.aoLerCanais = [antecipados](const ListagemFontePtr &l) { antecipados->receber(l); };
