@@ -10,6 +10,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QThread>
 #include <QTimer>
@@ -18,6 +19,7 @@
 #include <functional>
 #include <limits>
 #include <utility>
+#include <vector>
 
 namespace zuna {
 
@@ -107,6 +109,27 @@ const Relogio *definirRelogioAtividade(const Relogio *relogio) {
     return g_relogio.exchange(relogio);
 }
 
+namespace {
+std::vector<QPointer<QObject>> &apagarNoFim() {
+    static std::vector<QPointer<QObject>> lista;
+    return lista;
+}
+} // namespace
+
+void apagarAntesDoFimDaApp(QObject *objeto) {
+    auto &lista = apagarNoFim();
+    if (lista.empty()) {
+        // Post routines run first thing in the application's destructor.
+        qAddPostRoutine([] {
+            auto objetos = std::exchange(apagarNoFim(), {});
+            for (auto it = objetos.rbegin(); it != objetos.rend(); ++it) {
+                delete it->data();
+            }
+        });
+    }
+    lista.emplace_back(objeto);
+}
+
 QNetworkAccessManager *gestorRedeDaThread() {
     static thread_local QPointer<QNetworkAccessManager> gestor;
     if (gestor.isNull()) {
@@ -115,6 +138,7 @@ QNetworkAccessManager *gestorRedeDaThread() {
         auto *app = QCoreApplication::instance();
         if (app != nullptr && thread == app->thread()) {
             novo->setParent(app);
+            apagarAntesDoFimDaApp(novo);
         } else {
             QObject::connect(thread, &QThread::finished, novo, &QObject::deleteLater);
         }

@@ -58,8 +58,15 @@ bool pedidosDaThreadEncerrados();
 void acompanharResposta(QNetworkReply *resposta);
 
 // The network access manager of the calling thread, made on first use and
-// deleted with its thread (or with the application on the main thread).
+// deleted with its thread (or, on the main thread, as the application goes
+// down: see `apagarAntesDoFimDaApp`).
 QNetworkAccessManager *gestorRedeDaThread();
+
+// Deletes `objeto` when the application object starts going down, while it is
+// still whole. A network access manager works in a thread of its own; deleted
+// among the application's children, that thread can still be delivering an
+// event as the application clears its instance, and crashes on it.
+void apagarAntesDoFimDaApp(QObject *objeto);
 
 // What the network stack may hold of a reply that its reader has not taken
 // yet. Without a bound it reads on while the reader's thread is busy, and a

@@ -4,6 +4,7 @@
 #include "core/desfecho.h"
 #include "core/tarefas.h"
 #include "platform/configuracao.h"
+#include "net/cliente_http_contador.h"
 #include "net/trabalhador.h"
 
 #include <QBuffer>
@@ -252,6 +253,7 @@ void CacheImagens::aparar() {
 QNetworkAccessManager &clienteHttpImagens() {
     static QNetworkAccessManager *gestor = [] {
         auto *g = new QNetworkAccessManager(QCoreApplication::instance());
+        apagarAntesDoFimDaApp(g);
         g->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
         return g;
     }();
