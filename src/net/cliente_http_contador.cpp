@@ -130,19 +130,23 @@ void apagarAntesDoFimDaApp(QObject *objeto) {
     lista.emplace_back(objeto);
 }
 
+QNetworkAccessManager *novoGestorDaThread() {
+    auto *novo = new QNetworkAccessManager();
+    QThread *thread = QThread::currentThread();
+    auto *app = QCoreApplication::instance();
+    if (app != nullptr && thread == app->thread()) {
+        novo->setParent(app);
+        apagarAntesDoFimDaApp(novo);
+    } else {
+        QObject::connect(thread, &QThread::finished, novo, &QObject::deleteLater);
+    }
+    return novo;
+}
+
 QNetworkAccessManager *gestorRedeDaThread() {
     static thread_local QPointer<QNetworkAccessManager> gestor;
     if (gestor.isNull()) {
-        auto *novo = new QNetworkAccessManager();
-        QThread *thread = QThread::currentThread();
-        auto *app = QCoreApplication::instance();
-        if (app != nullptr && thread == app->thread()) {
-            novo->setParent(app);
-            apagarAntesDoFimDaApp(novo);
-        } else {
-            QObject::connect(thread, &QThread::finished, novo, &QObject::deleteLater);
-        }
-        gestor = novo;
+        gestor = novoGestorDaThread();
     }
     return gestor.data();
 }

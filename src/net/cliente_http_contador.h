@@ -61,6 +61,9 @@ void acompanharResposta(QNetworkReply *resposta);
 // deleted with its thread (or, on the main thread, as the application goes
 // down: see `apagarAntesDoFimDaApp`).
 QNetworkAccessManager *gestorRedeDaThread();
+// A new network access manager of the calling thread's, deleted as
+// `gestorRedeDaThread`'s is; for a caller that must not share that one.
+QNetworkAccessManager *novoGestorDaThread();
 
 // Deletes `objeto` when the application object starts going down, while it is
 // still whole. A network access manager works in a thread of its own; deleted

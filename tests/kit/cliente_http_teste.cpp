@@ -1,7 +1,9 @@
 #include "cliente_http_teste.h"
+#include "net/cliente_http_contador.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTimer>
 #include <memory>
@@ -44,7 +46,12 @@ QString RespostaHttpTeste::codigoErro() const {
 
 RespostaHttpTeste pedirHttp(const QByteArray &metodo, const QUrl &url, const QByteArray &corpo,
                             const Cabecalhos &cabecalhos, int limiteMs) {
-    static thread_local QNetworkAccessManager gestor;
+    // Its own manager (cookies stay apart from the program's), gone before the
+    // application goes down like the program's own.
+    static thread_local QPointer<QNetworkAccessManager> gestor;
+    if (gestor.isNull()) {
+        gestor = novoGestorDaThread();
+    }
     QNetworkRequest pedido(url);
     pedido.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     // Each caller keeps its own cookies (two "browsers" of one test share nothing).
@@ -53,7 +60,7 @@ RespostaHttpTeste pedirHttp(const QByteArray &metodo, const QUrl &url, const QBy
     for (const auto &[chave, valor] : cabecalhos) {
         pedido.setRawHeader(chave, valor);
     }
-    std::unique_ptr<QNetworkReply> resposta(gestor.sendCustomRequest(pedido, metodo, corpo));
+    std::unique_ptr<QNetworkReply> resposta(gestor->sendCustomRequest(pedido, metodo, corpo));
     QSignalSpy fim(resposta.get(), &QNetworkReply::finished);
     RespostaHttpTeste r;
     if (!resposta->isFinished() && !fim.wait(limiteMs)) {
