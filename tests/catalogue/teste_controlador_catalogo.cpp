@@ -305,6 +305,19 @@ private Q_SLOTS:
         }
     }
 
+    // The check handed to work that holds no pointer to the catalogue (a save
+    // waiting in its chain): it reads as superseded once a newer generation
+    // begins, and once the catalogue is gone.
+    void verificadorDaGeracao() {
+        auto geracao = std::make_unique<GeracaoCatalogo>();
+        const std::function<bool()> antiga = geracao->verificador(geracao->nova());
+        const std::function<bool()> atual = geracao->verificador(geracao->nova());
+        QVERIFY(!antiga());
+        QVERIFY(atual());
+        geracao.reset();
+        QVERIFY(!atual());
+    }
+
     // The notification of a pause or a resume is a queued call: one turn of
     // the event loop delivers it, and after that turn nothing more may come.
     void pausaEmDoisNiveis() {
