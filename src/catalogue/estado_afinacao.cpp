@@ -10,7 +10,8 @@ constexpr qsizetype kMaxPrioridade = 600;
 
 EstadoAfinacao::EstadoAfinacao(std::chrono::milliseconds duracaoFim, std::function<void()> notificar,
                                std::function<void()> notificarSeAtivo)
-    : duracaoFim_(duracaoFim), notificar_(std::move(notificar)), notificarSeAtivo_(std::move(notificarSeAtivo)) {
+    : duracaoFim_(duracaoFim), notificar_(std::move(notificar)),
+      notificarSeAtivo_(std::move(notificarSeAtivo)) {
     temporizadorFim_.setSingleShot(true);
     QObject::connect(&temporizadorFim_, &QTimer::timeout, &temporizadorFim_, [this] {
         fim_.reset();

@@ -24,7 +24,8 @@ public:
     // copy that fails). `armazem` and `cadeias` belong to one owner, and the
     // store outlives the chains.
     GravadorSnapshot(ArmazemTitulos &armazem, const FontesLigadas &fontes, CadeiasGravacao &cadeias,
-                     const GeracaoCatalogo &geracao, const Relogio &relogio, std::function<void()> antesDaCopia);
+                     const GeracaoCatalogo &geracao, const Relogio &relogio,
+                     std::function<void()> antesDaCopia);
 
     // Saves the current titles and channels (taken at once) with `pessoas` as
     // the snapshot of `conta`, its titles in the content language `idioma`.

@@ -46,8 +46,8 @@ private Q_SLOTS:
         QFETCH(int, seAtivo);
         int avisosLogo = 0;
         int avisosSeAtivo = 0;
-        EstadoAfinacao e(std::chrono::hours(1), [&avisosLogo] { ++avisosLogo; },
-                         [&avisosSeAtivo] { ++avisosSeAtivo; });
+        EstadoAfinacao e(
+            std::chrono::hours(1), [&avisosLogo] { ++avisosLogo; }, [&avisosSeAtivo] { ++avisosSeAtivo; });
         e.definirProgresso(true, 2, 2);
         e.terminar(fim);
         QCOMPARE(e.fim(), std::optional<FimDaAfinacao>(fim));
@@ -58,7 +58,8 @@ private Q_SLOTS:
     void desfechoApagaSeUmaVez() {
         int apagados = 0;
         int calados = 0;
-        EstadoAfinacao e(std::chrono::milliseconds(30), [&apagados] { ++apagados; }, [&calados] { ++calados; });
+        EstadoAfinacao e(
+            std::chrono::milliseconds(30), [&apagados] { ++apagados; }, [&calados] { ++calados; });
         e.terminar(FimDaAfinacao::afinado);
         QCOMPARE(e.fim(), std::optional<FimDaAfinacao>(FimDaAfinacao::afinado));
         // Ended again before it cleared: shown for the full while from now, cleared once.

@@ -6,8 +6,8 @@
 #include "catalogue/armazem_titulos.h"
 #include "catalogue/cadeias_gravacao.h"
 #include "catalogue/fontes_ligadas.h"
-#include "catalogue/gravacao_snapshot.h"
 #include "catalogue/geracao_catalogo.h"
+#include "catalogue/gravacao_snapshot.h"
 #include "catalogue/gravador_snapshot.h"
 #include "core/base_dados.h"
 
