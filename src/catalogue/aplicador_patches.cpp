@@ -18,10 +18,11 @@
 
 namespace zuna {
 
-AplicadorPatches::AplicadorPatches(AnfitriaoPatches &anfitriao, const ArmazemTitulos &armazem,
-                                   const FontesLigadas &fontes, CadeiasGravacao &gravacoes, const Relogio &relogio)
-    : anfitriao_(anfitriao), armazem_(armazem), fontes_(fontes), gravacoes_(gravacoes), relogio_(relogio),
-      travaPatch_(Conclusao::jaConcluida()) {}
+AplicadorPatches::AplicadorPatches(AnfitriaoPatches &anfitriao, GeracaoCatalogo &geracao,
+                                   const ArmazemTitulos &armazem, const FontesLigadas &fontes,
+                                   CadeiasGravacao &gravacoes, const Relogio &relogio)
+    : anfitriao_(anfitriao), geracao_(geracao), armazem_(armazem), fontes_(fontes), gravacoes_(gravacoes),
+      relogio_(relogio), travaPatch_(Conclusao::jaConcluida()) {}
 
 QCoro::Task<bool> AplicadorPatches::aplicarPatchFonte(QString idFonte, QList<ListagemFontePtr> listagens,
                                                          ListagemFontePtr nova,
@@ -70,7 +71,7 @@ QCoro::Task<bool> AplicadorPatches::aplicarPatchFonte(QString idFonte, QList<Lis
 
     // Refinement replaces titles in place (the list object changes, positions
     // do not); an install raises the revision. Only the latter supersedes.
-    const int geracao0 = anfitriao_.geracao();
+    const int geracao0 = geracao_.atual();
     const int revisao0 = armazem_.revisao();
     const std::vector<TituloPtr> copia = *armazem_.titulos();
     auto calculo = calcularPatchFonte(armazem_.canais(), copia, fontes_.porFonte(), idFonte, usadas, nova,
@@ -83,12 +84,12 @@ QCoro::Task<bool> AplicadorPatches::aplicarPatchFonte(QString idFonte, QList<Lis
         anfitriao_.notificar();
         co_return false;
     }
-    if (anfitriao_.geracao() != geracao0 || armazem_.revisao() != revisao0) {
+    if (geracao_.atual() != geracao0 || armazem_.revisao() != revisao0) {
         co_return false;
     }
 
     std::vector<TituloPtr> titulos = reconciliarTitulos(patch.titulos, copia, *armazem_.titulos());
-    const int geracao1 = anfitriao_.novaGeracao();
+    const int geracao1 = geracao_.nova();
     anfitriao_.aplicarCatalogoPartilhado(std::make_shared<const std::vector<TituloPtr>>(std::move(titulos)),
                               patch.canais, {});
     // The catalogue now belongs to the current set of sources: later saves of

@@ -9,6 +9,7 @@
 #include "catalogue/cadeias_gravacao.h"
 #include "catalogue/demo_catalogo.h"
 #include "catalogue/fontes_ligadas.h"
+#include "catalogue/geracao_catalogo.h"
 #include "catalogue/grupos_titulos.h"
 #include "catalogue/listagem_fonte.h"
 #include "catalogue/metricas_sincronizacao.h"
@@ -68,14 +69,10 @@ struct PedidoPatchArranque {
 };
 
 // What patching needs of the catalogue that owns it beyond the titles, the
-// sources and the listings it reads.
+// sources, the listings it reads and the generation it takes.
 class AnfitriaoPatches {
 public:
     virtual ~AnfitriaoPatches() = default;
-    // Every load and patch takes the generation; a newer one supersedes it.
-    virtual int geracao() const = 0;
-    // Raises the generation and returns the new value.
-    virtual int novaGeracao() = 0;
     // Installs the lists as they are; `pessoas` join the current people.
     virtual void aplicarCatalogoPartilhado(ListaTitulos titulos, ListaCanais canais,
                                            const PessoasPorChave &pessoas) = 0;
@@ -93,8 +90,8 @@ public:
 // A QObject only so a patch that ends after its owner touches nothing.
 class AplicadorPatches : public QObject {
 public:
-    AplicadorPatches(AnfitriaoPatches &anfitriao, const ArmazemTitulos &armazem, const FontesLigadas &fontes,
-                     CadeiasGravacao &gravacoes, const Relogio &relogio);
+    AplicadorPatches(AnfitriaoPatches &anfitriao, GeracaoCatalogo &geracao, const ArmazemTitulos &armazem,
+                     const FontesLigadas &fontes, CadeiasGravacao &gravacoes, const Relogio &relogio);
 
     // See ControladorCatalogo::aplicarPatchFonte.
     QCoro::Task<bool> aplicarPatchFonte(QString idFonte, QList<ListagemFontePtr> listagens,
@@ -117,10 +114,11 @@ private:
     void iniciarAfinacao(PedidoAfinacao pedido);
     // The owner still exists and no newer load, interruption or patch started.
     static bool segueGeracao(const QPointer<AplicadorPatches> &eu, int geracao) {
-        return eu && eu->anfitriao_.geracao() == geracao;
+        return eu && eu->geracao_.atual() == geracao;
     }
 
     AnfitriaoPatches &anfitriao_;
+    GeracaoCatalogo &geracao_;
     const ArmazemTitulos &armazem_;
     const FontesLigadas &fontes_;
     CadeiasGravacao &gravacoes_;

@@ -34,13 +34,13 @@ ControladorCatalogo::ControladorCatalogo(OpcoesControlador opcoes, QObject *pare
       relogio_(opcoes_.relogio ? opcoes_.relogio : &Relogio::sistema()), armazem_(titulosDemo(), canaisDemo()),
       vista_(armazem_, opcoes_.limiarFusaoSincrona, [this] { notificar(); }),
       gravacoes_(gravarListagemFonte),
-      snapshots_(armazem_, fontes_, gravacoes_, *relogio_, opcoes_.antesDaCopiaSnapshot),
-      cargaAtual_(Conclusao::jaConcluida()),
+      snapshots_(armazem_, fontes_, gravacoes_, geracao_, *relogio_, opcoes_.antesDaCopiaSnapshot),
       pausas_([this] { notificar(); }, [this] { notificacoesRetomadas(); }),
       revisaoListas_(opcoes_.periodoRevisaoListas, [this] { return ligado_; }),
-      patches_(*this, armazem_, fontes_, gravacoes_, *relogio_),
+      patches_(*this, geracao_, armazem_, fontes_, gravacoes_, *relogio_),
       indiceTmdb_(*relogio_, [eu = QPointer<ControladorCatalogo>(this)] { return eu && eu->pausas_.pausadas(); }),
-      afinacao_(opcoes_.duracaoFimAfinacao, [this] { notificar(); }),
+      pedidosTmdb_([this] { Q_EMIT logosMudaram(); }),
+      afinacao_(opcoes_.duracaoFimAfinacao, [this] { notificar(); }, [this] { notificarSeAtivo(); }),
       painel_(*this, fontes_, *relogio_, opcoes_.validadeTemporadas),
       guia_({armazem_, vista_, fontes_, carga_, pausas_}, [this] { return ligado_; }, [this] { notificar(); },
             opcoesGuia(opcoes_.guia, *relogio_)),
@@ -105,13 +105,13 @@ void ControladorCatalogo::desligar(bool repor) {
 }
 
 void ControladorCatalogo::interromperCarregamento() {
-    ++geracao_;
+    geracao_.nova();
     carga_.interromper();
     if (!afinacao_.interromper()) {
         return;
     }
     carga_.definirFase({});
-    terminarAfinacao(FimDaAfinacao::interrompida);
+    afinacao_.terminar(FimDaAfinacao::interrompida);
 }
 
 void ControladorCatalogo::reporDemo() {
@@ -121,18 +121,6 @@ void ControladorCatalogo::reporDemo() {
     painel_.esquecerTemporadas();
     afinacao_.limparTendencias();
     vista_.catalogoInstalado();
-}
-
-// --- refinement state ------------------------------------------------------------------------
-
-void ControladorCatalogo::terminarAfinacao(FimDaAfinacao fim) {
-    afinacao_.terminar(fim);
-    // A finished pass stays quiet while a video plays; an interruption is told at once.
-    if (fim == FimDaAfinacao::afinado) {
-        notificarSeAtivo();
-    } else {
-        notificar();
-    }
 }
 
 // --- small services ------------------------------------------------------------------------------
@@ -146,17 +134,9 @@ void ControladorCatalogo::marcarFonteACarregar(const QString &idFonte, bool aCar
 QCoro::Task<> ControladorCatalogo::gravarSnapshot(QString conta, ParFingerprint fingerprints,
                                                   PessoasPorChave pessoas, bool completo,
                                                   std::optional<int> geracao) {
-    if (geracao && *geracao != geracao_) {
-        co_return;
-    }
-    std::function<bool()> segue;
-    if (geracao) {
-        segue = [eu = QPointer<ControladorCatalogo>(this), g = *geracao] { return segueGeracao(eu, g); };
-    }
-    auto gravacao = snapshots_.gravar(std::move(conta), fingerprints, std::move(pessoas), completo,
-                                      clienteTmdb_ ? clienteTmdb_->idioma() : idiomaSnapshotPredefinido(),
-                                      std::move(segue));
-    co_await gravacao;
+    // Not a coroutine: the part takes everything it saves before it returns.
+    return snapshots_.gravar(std::move(conta), fingerprints, std::move(pessoas), completo,
+                             clienteTmdb_ ? clienteTmdb_->idioma() : idiomaSnapshotPredefinido(), geracao);
 }
 
 QCoro::Task<> ControladorCatalogo::gravarSnapshotAtual(QString conta, ParFingerprint fingerprints,
@@ -201,16 +181,6 @@ TituloPtr ControladorCatalogo::instalarTituloCompleto(const TituloPtr &completo)
     substituirTitulo(completo);
     notificarSeAtivo();
     return tituloFundidoDe(completo);
-}
-
-// --- QML ---------------------------------------------------------------------------------------------------
-
-QVariant ControladorCatalogo::progressoRestauroQml() const {
-    return carga().progressoRestauro ? QVariant(*carga().progressoRestauro) : QVariant();
-}
-
-QVariant ControladorCatalogo::progressoArranqueQml() const {
-    return carga().progressoArranque ? QVariant(*carga().progressoArranque) : QVariant();
 }
 
 } // namespace zuna

@@ -2,10 +2,8 @@
 // the title store, the merged view screens read, the connected sources, the
 // load and refinement states, the save chains and what a snapshot save carries,
 // what was asked of TMDB and of the panels, the guide, the shared title index
-// and the account-list re-check. It keeps the QML properties, the
-// notifications and a generation counter that lets a newer load silently
-// supersede an older one: every load compares the generation it took after
-// each wait and stops without touching anything when a newer one exists.
+// and the account-list re-check, and the generation by which a newer load
+// supersedes an older one. It keeps the QML properties and the notifications.
 #pragma once
 
 #include "profiles/perfil.h"
@@ -29,6 +27,7 @@
 #include "catalogue/executar_em_fatias.h"
 #include "sources/fonte.h"
 #include "catalogue/fusao_titulos.h"
+#include "catalogue/geracao_catalogo.h"
 #include "catalogue/gravador_snapshot.h"
 #include "catalogue/guia_do_catalogo.h"
 #include "catalogue/indice_pesquisa.h"
@@ -39,6 +38,7 @@
 #include "catalogue/snapshot_catalogo.h"
 #include "catalogue/temporadas.h"
 #include "catalogue/titulo.h"
+#include "catalogue/valores_qml_catalogo.h"
 #include "core/tabelas_cache.h"
 #include "core/tarefas.h"
 #include "metadata/indice_tmdb_partilhado.h"
@@ -159,25 +159,17 @@ public:
     const PedidosTmdb &pedidosTmdb() const { return pedidosTmdb_; }
     bool pedirFilmografia(const QString &chave) { return pedidosTmdb_.pedirFilmografia(chave); }
     void esquecerFilmografia(const QString &chave) { pedidosTmdb_.esquecerFilmografia(chave); }
-    // Raised by every logo found (the catalogue's listeners are not woken).
-    int revisaoLogos() const { return revisaoLogos_; }
-    void subirRevisaoLogos() {
-        ++revisaoLogos_;
-        Q_EMIT logosMudaram();
-    }
 
-    // --- generations and loads ---------------------------------------------------
-    int geracao() const override { return geracao_; }
-    // Raises the generation and returns the new value (a load's first step).
-    int novaGeracao() override { return ++geracao_; }
+    // --- generations and loads (see GeracaoCatalogo) -------------------------------
+    int geracao() const { return geracao_.atual(); }
+    int novaGeracao() { return geracao_.nova(); }
     // The check after every wait of a load: the controller still exists and no
     // newer load, interruption or patch started since `geracao` was taken.
     static bool segueGeracao(const QPointer<ControladorCatalogo> &controlador, int geracao) {
-        return controlador && controlador->geracao_ == geracao;
+        return controlador && controlador->geracao_.atual() == geracao;
     }
-    // Completes when the newest load ends.
-    std::shared_ptr<Conclusao> cargaAtual() const { return cargaAtual_; }
-    void definirCargaAtual(std::shared_ptr<Conclusao> carga) { cargaAtual_ = std::move(carga); }
+    std::shared_ptr<Conclusao> cargaAtual() const { return geracao_.cargaAtual(); }
+    void definirCargaAtual(std::shared_ptr<Conclusao> carga) { geracao_.definirCargaAtual(std::move(carga)); }
     const DadosCarregamento &carga() const { return carga_.vista(); }
     // The load's own steps change the load state, the TMDB requests, the
     // refinement state and the guide through AcessoPartesCatalogo; what is left
@@ -218,8 +210,6 @@ public:
     bool afinacaoEmCurso() const { return afinacao_.emCurso(); }
     int afinacaoFeitos() const { return afinacao_.feitos(); }
     int afinacaoTotal() const { return afinacao_.total(); }
-    // Ends the pass with its outcome, shown for a while, then cleared.
-    void terminarAfinacao(FimDaAfinacao fim);
     // Titles the user looks at, oldest first (at most 600).
     QStringList idsPrioritariosAfinacao() const { return afinacao_.prioritarios(); }
     Q_INVOKABLE void priorizarAfinacao(const QString &idTitulo) { afinacao_.priorizar(idTitulo); }
@@ -393,10 +383,10 @@ public:
         const TituloPtr t = tituloPorId(id);
         return t ? dadosDoTitulo(*t) : QVariantMap();
     }
-    QString nomeFaseAtual() const { return carga().fase ? nomeFase(*carga().fase) : QString(); }
-    QVariant progressoRestauroQml() const;
-    QVariant progressoArranqueQml() const;
-    QString fimDaAfinacaoQml() const { return afinacao_.fim() ? nomeValor(*afinacao_.fim()) : QString(); }
+    QString nomeFaseAtual() const { return nomeFaseQml(carga().fase); }
+    QVariant progressoRestauroQml() const { return numeroQml(carga().progressoRestauro); }
+    QVariant progressoArranqueQml() const { return numeroQml(carga().progressoArranque); }
+    QString fimDaAfinacaoQml() const { return nomeFimAfinacaoQml(afinacao_.fim()); }
 
 Q_SIGNALS:
     void mudou();
@@ -425,19 +415,17 @@ private:
     FontesLigadas fontes_;
     std::shared_ptr<ClienteTmdb> clienteTmdb_;
     CadeiasGravacao gravacoes_;
-    // Declared after the store and the chains it hands lists to.
+    GeracaoCatalogo geracao_;
+    // Declared after the store, the chains it hands lists to and the generation it checks.
     GravadorSnapshot snapshots_;
     ParFingerprint fingerprints_;
     EstadoCarregamento carga_;
-    int geracao_ = 0;
-    std::shared_ptr<Conclusao> cargaAtual_;
     PausasNotificacao pausas_;
     RevisaoListasConta revisaoListas_;
     AplicadorPatches patches_;
 
     AcessoIndiceTmdb indiceTmdb_;
     PedidosTmdb pedidosTmdb_;
-    int revisaoLogos_ = 0;
 
     EstadoAfinacao afinacao_;
     PassagemUnica passagemFichas_;

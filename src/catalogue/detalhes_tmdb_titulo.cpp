@@ -307,7 +307,7 @@ void guardarLogo(ControladorCatalogo &catalogo, const QString &id, const QString
     AlteracaoTitulo comLogo;
     comLogo.logo = logo;
     catalogo.substituirTitulo(atual->copiarCom(comLogo));
-    catalogo.subirRevisaoLogos();
+    AcessoPartesCatalogo::pedidosTmdb(catalogo).subirRevisaoLogos();
 }
 
 } // namespace zuna

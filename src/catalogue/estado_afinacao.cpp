@@ -8,16 +8,17 @@ constexpr qsizetype kMaxPrioridade = 600;
 
 } // namespace
 
-EstadoAfinacao::EstadoAfinacao(std::chrono::milliseconds duracaoFim, std::function<void()> fimApagado)
-    : duracaoFim_(duracaoFim) {
+EstadoAfinacao::EstadoAfinacao(std::chrono::milliseconds duracaoFim, std::function<void()> notificar,
+                               std::function<void()> notificarSeAtivo)
+    : duracaoFim_(duracaoFim), notificar_(std::move(notificar)),
+      notificarSeAtivo_(std::move(notificarSeAtivo)) {
     temporizadorFim_.setSingleShot(true);
-    QObject::connect(&temporizadorFim_, &QTimer::timeout, &temporizadorFim_,
-                     [this, apagado = std::move(fimApagado)] {
-                         fim_.reset();
-                         if (apagado) {
-                             apagado();
-                         }
-                     });
+    QObject::connect(&temporizadorFim_, &QTimer::timeout, &temporizadorFim_, [this] {
+        fim_.reset();
+        if (notificar_) {
+            notificar_();
+        }
+    });
 }
 
 void EstadoAfinacao::definirProgresso(bool emCurso, int feitos, int total) {
@@ -37,6 +38,10 @@ void EstadoAfinacao::terminar(FimDaAfinacao fim) {
     fim_ = fim;
     temporizadorFim_.stop();
     temporizadorFim_.start(duracaoFim_);
+    const std::function<void()> &avisar = fim == FimDaAfinacao::afinado ? notificarSeAtivo_ : notificar_;
+    if (avisar) {
+        avisar();
+    }
 }
 
 bool EstadoAfinacao::interromper() {

@@ -18,8 +18,10 @@ namespace zuna {
 
 class EstadoAfinacao {
 public:
-    // `fimApagado` runs when the outcome shown is cleared by its timer.
-    EstadoAfinacao(std::chrono::milliseconds duracaoFim, std::function<void()> fimApagado);
+    // `notificar` tells the catalogue's listeners at once (also when the outcome
+    // shown is cleared by its timer); `notificarSeAtivo` only while no video plays.
+    EstadoAfinacao(std::chrono::milliseconds duracaoFim, std::function<void()> notificar,
+                   std::function<void()> notificarSeAtivo = {});
     EstadoAfinacao(const EstadoAfinacao &) = delete;
     EstadoAfinacao &operator=(const EstadoAfinacao &) = delete;
 
@@ -30,7 +32,8 @@ public:
     void definirProgresso(bool emCurso, int feitos, int total);
     // A pass begins: done 0 of `total`, no outcome shown and its timer stopped.
     void iniciarProgresso(int total);
-    // The outcome is shown for the configured while, then cleared.
+    // The outcome is shown for the configured while, then cleared. A finished
+    // pass stays quiet while a video plays; an interruption is told at once.
     void terminar(FimDaAfinacao fim);
     // The outcome's clearing is still to come.
     bool apagamentoArmado() const { return temporizadorFim_.isActive(); }
@@ -60,6 +63,8 @@ public:
 
 private:
     std::chrono::milliseconds duracaoFim_;
+    std::function<void()> notificar_;
+    std::function<void()> notificarSeAtivo_;
     bool emCurso_ = false;
     int feitos_ = 0;
     int total_ = 0;

@@ -567,7 +567,7 @@ QCoro::Task<> afinarCatalogo(QPointer<ControladorCatalogo> catalogo, EntradaAfin
         }
         AcessoPartesCatalogo::afinacao(*catalogo).limparPendentes();
         catalogo->definirRelatorioCarga(e.metricas);
-        catalogo->terminarAfinacao(FimDaAfinacao::afinado);
+        AcessoPartesCatalogo::afinacao(*catalogo).terminar(FimDaAfinacao::afinado);
         qCInfo(zunaDiagnostico, "%s", qUtf8Printable(e.metricas->relatorio()));
 
         iniciarFichasEmFundo(catalogo, e.tmdb, e.conta, e.fingerprint, geracao, o);

@@ -20,6 +20,13 @@ void PedidosTmdb::iniciarLogo(const QString &idTitulo, std::shared_ptr<Conclusao
     logosEmCurso_.insert(idTitulo, std::move(fim));
 }
 
+void PedidosTmdb::subirRevisaoLogos() {
+    ++revisaoLogos_;
+    if (logosMudaram_) {
+        logosMudaram_();
+    }
+}
+
 bool PedidosTmdb::pedirFilmografia(const QString &chave) {
     if (filmografiasPedidas_.contains(chave)) {
         return false;

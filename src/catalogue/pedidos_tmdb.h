@@ -10,6 +10,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -17,6 +18,10 @@ namespace zuna {
 
 class PedidosTmdb {
 public:
+    // `logosMudaram` tells the screens that show logos (not the catalogue's
+    // listeners) that one more is in its title.
+    explicit PedidosTmdb(std::function<void()> logosMudaram = {}) : logosMudaram_(std::move(logosMudaram)) {}
+
     // Titles whose full record was asked for or applied.
     const QSet<QString> &fichasPedidas() const { return fichasPedidas_; }
     // False when the title's record was asked for already.
@@ -36,6 +41,9 @@ public:
     void terminarLogo(const QString &idTitulo) { logosEmCurso_.remove(idTitulo); }
     // A failed fetch: the logo may be asked for again.
     void esquecerLogo(const QString &idTitulo) { logosPedidos_.remove(idTitulo); }
+    // Raised by every logo found, once it is in its title.
+    int revisaoLogos() const { return revisaoLogos_; }
+    void subirRevisaoLogos();
 
     // Person key → the catalogue title ids of the person's filmography.
     QStringList filmografia(const QString &chave) const { return filmografias_.value(chave); }
@@ -52,6 +60,8 @@ private:
     QSet<QString> logosPedidos_;
     QHash<QString, QString> logos_;
     QHash<QString, std::shared_ptr<Conclusao>> logosEmCurso_;
+    int revisaoLogos_ = 0;
+    std::function<void()> logosMudaram_;
     QHash<QString, QStringList> filmografias_;
     QSet<QString> filmografiasPedidas_;
 };

@@ -5,8 +5,10 @@ namespace zuna {
 
 RevisaoListasConta::RevisaoListasConta(std::chrono::milliseconds periodo, std::function<bool()> ativo)
     : periodo_(periodo), ativo_(std::move(ativo)) {
-    QObject::connect(&temporizador_, &QTimer::timeout, &temporizador_,
-                     [this] { iniciarTarefa(rever(idAparelho_)); });
+    QObject::connect(&temporizador_, &QTimer::timeout, &temporizador_, [this] {
+        ++periodos_;
+        iniciarTarefa(rever(idAparelho_));
+    });
 }
 
 void RevisaoListasConta::agendar(const QString &idAparelho) {

@@ -25,6 +25,9 @@ public:
     void agendar(const QString &idAparelho);
     void parar() { temporizador_.stop(); }
     bool armada() const { return temporizador_.isActive(); }
+    // The periods that came so far, active or not: a reader that must see a
+    // period pass waits on this rather than on the clock.
+    int periodos() const { return periodos_; }
     // One check: the verifier for the device id while active; never fails.
     QCoro::Task<> rever(QString idAparelho) const;
 
@@ -34,6 +37,7 @@ private:
     Verificador verificador_;
     QTimer temporizador_;
     QString idAparelho_;
+    int periodos_ = 0;
 };
 
 } // namespace zuna

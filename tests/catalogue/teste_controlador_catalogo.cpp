@@ -111,6 +111,25 @@ private Q_SLOTS:
         QCOMPARE(c.property("fase").toString(), QString());
     }
 
+    // QML reads an absent progress as undefined, so a bar tells "not started"
+    // from 0; an absent name reads as the empty text.
+    void valoresQmlDistinguemAusenciaDeZero() {
+        ControladorCatalogo c;
+        for (const char *nome : {"progressoArranque", "progressoRestauro"}) {
+            QVERIFY2(!c.property(nome).isValid(), nome);
+        }
+        QCOMPARE(c.property("fimDaAfinacao").toString(), QString());
+        AcessoPartesCatalogo::carga(c).definirProgressoArranque(0.0);
+        AcessoPartesCatalogo::carga(c).definirProgressoRestauro(0.5);
+        AcessoPartesCatalogo::carga(c).definirFase(FaseCatalogo::aAfinar);
+        AcessoPartesCatalogo::afinacao(c).terminar(FimDaAfinacao::afinado);
+        QCOMPARE(c.property("progressoArranque"), QVariant(0.0));
+        QCOMPARE(c.property("progressoRestauro"), QVariant(0.5));
+        QCOMPARE(c.property("fase").toString(), nomeFase(FaseCatalogo::aAfinar));
+        QVERIFY(!nomeFase(FaseCatalogo::aAfinar).isEmpty());
+        QCOMPARE(c.property("fimDaAfinacao").toString(), QStringLiteral("afinado"));
+    }
+
     void aplicarEDesligarComDemo() {
         ControladorCatalogo c;
         QSignalSpy avisos(&c, &ControladorCatalogo::mudou);
@@ -284,6 +303,19 @@ private Q_SLOTS:
             QCOMPARE(c.titulosCatalogo()->front()->id, QStringLiteral("nova-titulo"));
             QVERIFY(!c.aCarregar());
         }
+    }
+
+    // The check handed to work that holds no pointer to the catalogue (a save
+    // waiting in its chain): it reads as superseded once a newer generation
+    // begins, and once the catalogue is gone.
+    void verificadorDaGeracao() {
+        auto geracao = std::make_unique<GeracaoCatalogo>();
+        const std::function<bool()> antiga = geracao->verificador(geracao->nova());
+        const std::function<bool()> atual = geracao->verificador(geracao->nova());
+        QVERIFY(!antiga());
+        QVERIFY(atual());
+        geracao.reset();
+        QVERIFY(!atual());
     }
 
     // The notification of a pause or a resume is a queued call: one turn of
@@ -491,8 +523,8 @@ private Q_SLOTS:
             co_return;
         }});
         c.agendarRevisaoListas(QStringLiteral("aparelho"));
-        // A timer's window: two periods pass with no catalogue, and no review may run.
-        teste::rodarCiclo(50);
+        // Two periods pass with no catalogue, and no review may run.
+        QTRY_VERIFY_WITH_TIMEOUT(c.revisaoListas().periodos() >= 2, 20000);
         QVERIFY(pedidos.isEmpty()); // nothing real installed
         c.aplicarCatalogo({}, {}, {});
         QTRY_VERIFY_WITH_TIMEOUT(pedidos.size() >= 2, 20000);

@@ -206,7 +206,7 @@ private Q_SLOTS:
         const std::optional<QString> logo = logoDoTitulo(c, *c.tituloDoCatalogo("xmf1:1"));
         QVERIFY(logo && logo->startsWith("https://imagens.teste/"));
         QCOMPARE(c.tituloDoCatalogo("xmf1:1")->detalhes().logo, logo);
-        QCOMPARE(c.revisaoLogos(), 1);
+        QCOMPARE(c.pedidosTmdb().revisaoLogos(), 1);
         QCOMPARE(logos.size(), 1);
         // A title without a logo on TMDB is not asked twice.
         aguardar(pedirLogo(&c, c.tituloDoCatalogo("xmf1:2")));

@@ -1,9 +1,12 @@
 // The refinement's own state: a treated title leaves both the pending set and
-// the priority, the outcome shown clears itself once (and a new pass clears it
-// at once), and an interruption reports only a pass that ran.
+// the priority, the end of a pass is told as its outcome asks, the outcome
+// shown clears itself once (and a new pass clears it at once), and an
+// interruption reports only a pass that ran.
 #include "catalogue/estado_afinacao.h"
 
 #include <QTest>
+
+Q_DECLARE_METATYPE(zuna::FimDaAfinacao)
 
 using namespace zuna;
 
@@ -29,13 +32,40 @@ private Q_SLOTS:
         QVERIFY(e.prioritarios().isEmpty());
     }
 
+    void fimAvisaConsoanteODesfecho_data() {
+        QTest::addColumn<FimDaAfinacao>("fim");
+        QTest::addColumn<int>("logo");
+        QTest::addColumn<int>("seAtivo");
+        QTest::newRow("afinada, calada durante um vídeo") << FimDaAfinacao::afinado << 0 << 1;
+        QTest::newRow("interrompida, dita logo") << FimDaAfinacao::interrompida << 1 << 0;
+    }
+
+    void fimAvisaConsoanteODesfecho() {
+        QFETCH(FimDaAfinacao, fim);
+        QFETCH(int, logo);
+        QFETCH(int, seAtivo);
+        int avisosLogo = 0;
+        int avisosSeAtivo = 0;
+        EstadoAfinacao e(
+            std::chrono::hours(1), [&avisosLogo] { ++avisosLogo; }, [&avisosSeAtivo] { ++avisosSeAtivo; });
+        e.definirProgresso(true, 2, 2);
+        e.terminar(fim);
+        QCOMPARE(e.fim(), std::optional<FimDaAfinacao>(fim));
+        QCOMPARE(avisosLogo, logo);
+        QCOMPARE(avisosSeAtivo, seAtivo);
+    }
+
     void desfechoApagaSeUmaVez() {
         int apagados = 0;
-        EstadoAfinacao e(std::chrono::milliseconds(30), [&apagados] { ++apagados; });
+        int calados = 0;
+        EstadoAfinacao e(
+            std::chrono::milliseconds(30), [&apagados] { ++apagados; }, [&calados] { ++calados; });
         e.terminar(FimDaAfinacao::afinado);
         QCOMPARE(e.fim(), std::optional<FimDaAfinacao>(FimDaAfinacao::afinado));
         // Ended again before it cleared: shown for the full while from now, cleared once.
-        e.terminar(FimDaAfinacao::interrompida);
+        e.terminar(FimDaAfinacao::afinado);
+        QCOMPARE(calados, 2);
+        QCOMPARE(apagados, 0);
         QTRY_COMPARE_WITH_TIMEOUT(apagados, 1, 2000);
         QVERIFY(!e.fim());
         // Nothing more is to come, and the next turn brings nothing either.

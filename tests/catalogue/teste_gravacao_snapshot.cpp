@@ -2,10 +2,11 @@
 // still holds, both after waiting for the saves before it and after the copy on
 // the worker; however it ends, the chain goes on and the title store has its
 // list back, so later replacements change it in place again. The snapshot
-// part gathers what such a save carries.
+// part gathers what such a save carries, under the generation it was asked in.
 #include "catalogue/armazem_titulos.h"
 #include "catalogue/cadeias_gravacao.h"
 #include "catalogue/fontes_ligadas.h"
+#include "catalogue/geracao_catalogo.h"
 #include "catalogue/gravacao_snapshot.h"
 #include "catalogue/gravador_snapshot.h"
 #include "core/base_dados.h"
@@ -115,31 +116,51 @@ private Q_SLOTS:
     // when it was asked for, the clock's moment, the language and the
     // fingerprints, and hands the chain its check: a save that no longer holds
     // writes nothing.
+    // A save asked under a generation: written while it holds, nothing once a
+    // newer one begins, whether before the ask or while the save waits.
     void gravadorLevaOPedido_data() {
-        QTest::addColumn<bool>("segue");
-        QTest::newRow("segue") << true;
-        QTest::newRow("deixou de seguir") << false;
+        QTest::addColumn<bool>("comGeracao");
+        QTest::addColumn<int>("novasAntes");
+        QTest::addColumn<int>("novasDepois");
+        QTest::addColumn<bool>("gravado");
+        QTest::newRow("sem geração") << false << 0 << 1 << true;
+        QTest::newRow("segue") << true << 0 << 0 << true;
+        QTest::newRow("deixou de seguir") << true << 0 << 1 << false;
+        QTest::newRow("já ultrapassada") << true << 1 << 0 << false;
     }
     void gravadorLevaOPedido() {
-        QFETCH(bool, segue);
+        QFETCH(bool, comGeracao);
+        QFETCH(int, novasAntes);
+        QFETCH(int, novasDepois);
+        QFETCH(bool, gravado);
         ArmazemTitulos armazem({}, {});
         armazem.instalarProprios({filme(QStringLiteral("a"), 1), filme(QStringLiteral("b"))}, {}, {});
         const FontesLigadas fontes;
         CadeiasGravacao cadeias({});
+        GeracaoCatalogo geracao;
+        const int pedida = geracao.nova();
         const teste::RelogioTeste relogio;
         auto copias = std::make_shared<std::atomic_int>(0);
-        const GravadorSnapshot gravador(armazem, fontes, cadeias, relogio, [copias] { ++*copias; });
+        const GravadorSnapshot gravador(armazem, fontes, cadeias, geracao, relogio, [copias] { ++*copias; });
         const ParFingerprint fingerprints{QStringLiteral("fp"),
                                           {{QStringLiteral("a"), QStringLiteral("fa")}}};
+        for (int i = 0; i < novasAntes; ++i) {
+            geracao.nova();
+        }
         auto gravacao = gravador.gravar(conta, fingerprints, {}, false, QStringLiteral("en-US"),
-                                        [segue] { return segue; });
+                                        comGeracao ? std::optional<int>(pedida) : std::nullopt);
+        // Superseded when asked: it does not join the chain, let alone wait in it.
+        QCOMPARE(gravacao.isReady(), novasAntes > 0);
+        for (int i = 0; i < novasDepois; ++i) {
+            geracao.nova();
+        }
         // A catalogue installed after the ask is not the one saved.
         armazem.instalarProprios({filme(QStringLiteral("c"))}, {}, {});
         teste::aguardar(std::move(gravacao));
 
-        QCOMPARE(copias->load(), segue ? 1 : 0);
+        QCOMPARE(copias->load(), gravado ? 1 : 0);
         const SnapshotPtr lido = teste::aguardar(lerSnapshot(conta, {}));
-        QCOMPARE(bool(lido), segue);
+        QCOMPARE(bool(lido), gravado);
         if (!lido) {
             return;
         }

@@ -545,7 +545,10 @@ private Q_SLOTS:
         QCOMPARE(comum->sources, 2);
         AcessoPartesCatalogo::fontes(*c_).juntarCliente(
             QStringLiteral("c"), fontesDe({{QStringLiteral("c"), &c}}).front().cliente);
+        const int geracao = c_->geracao();
         QVERIFY(aguardar(c_->aplicarPatchFonte(QStringLiteral("c"), listagensDe(*c_), lc, nullptr)));
+        // The install supersedes work begun before it: that work stops at its next check.
+        QVERIFY(!ControladorCatalogo::segueGeracao(c_.get(), geracao));
         QCOMPARE(c_->gravacoes().idsListagens().size(), 3);
         QCOMPARE(aguardar(c_->listagemDaFonte(QStringLiteral("c"))), lc);
         const TituloPtr depois = comChave(*c_, comum->chaveDedupe.value());

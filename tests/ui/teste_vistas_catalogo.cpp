@@ -102,7 +102,7 @@ private Q_SLOTS:
         c.pausarNotificacoes();
         QVERIFY(aviso.visivel() && aviso.soPonto());
         AcessoPartesCatalogo::afinacao(c).definirProgresso(false, 3, 3);
-        c.terminarAfinacao(FimDaAfinacao::afinado);
+        AcessoPartesCatalogo::afinacao(c).terminar(FimDaAfinacao::afinado);
         c.notificar();
         QVERIFY(!aviso.visivel());
         // The outcome clears itself while paused: nothing is left to show once it resumes.
@@ -112,7 +112,7 @@ private Q_SLOTS:
         QVERIFY(!aviso.visivel());
 
         // Outcome shown while nothing plays, then cleared.
-        c.terminarAfinacao(FimDaAfinacao::afinado);
+        AcessoPartesCatalogo::afinacao(c).terminar(FimDaAfinacao::afinado);
         c.notificar();
         QVERIFY(aviso.visivel() && !aviso.comPonto());
         QCOMPARE(aviso.texto(), QStringLiteral("✓ catálogo afinado"));
