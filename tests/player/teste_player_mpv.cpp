@@ -4,6 +4,8 @@
 #include "aguardar.h"
 #include "ambiente_teste.h"
 #include "certificado_teste.h"
+#include "core/tarefas.h"
+#include "esperas_teste.h"
 #include "midia_teste.h"
 #include "player/controlador_player.h"
 #include "player/motor_mpv.h"
@@ -26,6 +28,7 @@ using namespace std::chrono_literals;
 namespace {
 
 struct Sessao {
+    const int tarefasAntes = tarefasEmCurso();
     std::unique_ptr<ControladorPlayer> controlador;
     QStringList diario; // one line per published snapshot
 
@@ -50,7 +53,11 @@ struct Sessao {
             aguardar(controlador->parar());
         } catch (const std::exception &) {
         }
-        rodarCiclo(200);
+        // The engine goes with the controller: every read it started ends first.
+        if (!QTest::qWaitFor([this] { return tarefasEmCurso() <= tarefasAntes; }, esperaLonga)) {
+            QTest::qFail("leituras do controlador ainda em curso no fim da sessão", __FILE__, __LINE__);
+        }
+        rodarCiclo();
     }
     InstantaneoPlayer ultimo() const { return controlador->ultimoInstantaneo(); }
     bool esperarEstado(EstadoPlayer e, int limiteMs = 15000) {
