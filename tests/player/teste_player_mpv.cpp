@@ -227,10 +227,17 @@ private Q_SLOTS:
             15000));
         const auto depoisDaTroca = servidor_->pedidosPara(QStringLiteral("/hls/v720.m3u8")).size();
         QVERIFY(depoisDaTroca > pedidos720);
+        // Nothing must be asked again. A reload is the controller's doing, in the
+        // call or in a task of its own (each track report checks the cap again),
+        // and it names the variant it opens before it asks the engine.
+        linhasDiagnostico.clear();
+        anterior = qInstallMessageHandler(capturarDiagnostico);
         aguardar(s.controlador->definirAlturaMaxima(720));
-        // Nothing must be asked again; the engine runs on its own threads, so a request
-        // it sent would take a few of its turns to reach the server.
-        rodarCiclo(300);
+        const bool assente = QTest::qWaitFor([&s] { return tarefasEmCurso() <= s.tarefasAntes; }, esperaLonga);
+        qInstallMessageHandler(anterior);
+        QVERIFY(assente);
+        QVERIFY2(!linhasDiagnostico.join(QLatin1Char('\n')).contains(QStringLiteral("variante HLS")),
+                 qPrintable(linhasDiagnostico.join(QLatin1Char('\n'))));
         QCOMPARE(servidor_->pedidosPara(QStringLiteral("/hls/v720.m3u8")).size(), depoisDaTroca);
         qInfo() << "estados HLS:" << s.diario;
     }
@@ -582,8 +589,10 @@ private Q_SLOTS:
         aguardar(s.controlador->abrir(QUrl::fromLocalFile(local.fileName()), false));
         QCOMPARE(s.controlador->estado(), EstadoPlayer::erro);
         QVERIFY(s.ultimo().erro->mensagem.contains(QStringLiteral("file")));
-        // The error must hold: a late engine event would move it within this window.
-        rodarCiclo(300);
+        // The error holds: nothing reached the engine, whose events would move it
+        // on. Its playlist, read after anything the open asked of it, is empty.
+        QCOMPARE(aguardar(s.controlador->motor()->lerPropriedade(QStringLiteral("playlist-count"))),
+                 std::optional<QString>(QStringLiteral("0")));
         QCOMPARE(s.controlador->estado(), EstadoPlayer::erro);
 
         // A playlist from the network naming local segments plays nothing of them.
