@@ -398,8 +398,10 @@ private Q_SLOTS:
         const std::shared_ptr<LigacaoRender> ligacao = motor->ligacaoRender();
         ControladorPlayer controlador(std::move(motor));
         aguardar(controlador.abrir(servidor_->url(endereco), false));
-        // Nothing must be fetched before there is a surface: the same engine window.
-        rodarCiclo(300);
+        // Nothing is fetched before there is a surface: the load is held back, and
+        // the engine's playlist, read after anything the open asked of it, is empty.
+        QCOMPARE(aguardar(controlador.motor()->lerPropriedade(QStringLiteral("playlist-count"))),
+                 std::optional<QString>(QStringLiteral("0")));
         QVERIFY(servidor_->pedidosPara(carregado).isEmpty()); // no surface yet
         if (depois == QStringLiteral("parar")) {
             aguardar(controlador.parar());
