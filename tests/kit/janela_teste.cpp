@@ -4,6 +4,8 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTest>
+#include <utility>
 
 namespace zuna::teste {
 
@@ -43,6 +45,18 @@ QImage capturarEcra() {
         return {};
     }
     return QImage(ficheiro);
+}
+
+QImage capturarEcraQuieto(int limiteMs) {
+    QImage agora = capturarEcra();
+    // Timing out is an answer too: the last grab then stands.
+    [[maybe_unused]] const bool quieto = QTest::qWaitFor(
+        [&agora] {
+            const QImage antes = std::exchange(agora, capturarEcra());
+            return !agora.isNull() && agora == antes;
+        },
+        limiteMs);
+    return agora;
 }
 
 int pontosComImagem(const QImage &ecra, const GeometriaJanela &g) {

@@ -21,6 +21,10 @@ std::optional<GeometriaJanela> geometriaJanelaZuna();
 bool premirNaJanelaZuna(const QString &tecla);
 // The screen through ffmpeg's screen grab; null when it fails.
 QImage capturarEcra();
+// The screen once two grabs in a row agree (what was to be drawn is drawn),
+// or the last grab after `limiteMs` (a screen with a looping animation never
+// holds still). Events run between the grabs.
+QImage capturarEcraQuieto(int limiteMs = 5000);
 // Points of the window's middle band that are not near black (a video's picture).
 int pontosComImagem(const QImage &ecra, const GeometriaJanela &g);
 // The text of the QR code in the image; empty when zbarimg finds none.

@@ -4,6 +4,8 @@
 #include "aguardar.h"
 #include "ambiente_teste.h"
 #include "certificado_teste.h"
+#include "core/tarefas.h"
+#include "esperas_teste.h"
 #include "midia_teste.h"
 #include "player/controlador_player.h"
 #include "player/motor_mpv.h"
@@ -26,6 +28,7 @@ using namespace std::chrono_literals;
 namespace {
 
 struct Sessao {
+    const int tarefasAntes = tarefasEmCurso();
     std::unique_ptr<ControladorPlayer> controlador;
     QStringList diario; // one line per published snapshot
 
@@ -50,7 +53,11 @@ struct Sessao {
             aguardar(controlador->parar());
         } catch (const std::exception &) {
         }
-        rodarCiclo(200);
+        // The engine goes with the controller: every read it started ends first.
+        if (!QTest::qWaitFor([this] { return tarefasEmCurso() <= tarefasAntes; }, esperaLonga)) {
+            QTest::qFail("leituras do controlador ainda em curso no fim da sessão", __FILE__, __LINE__);
+        }
+        rodarCiclo();
     }
     InstantaneoPlayer ultimo() const { return controlador->ultimoInstantaneo(); }
     bool esperarEstado(EstadoPlayer e, int limiteMs = 15000) {
@@ -220,10 +227,17 @@ private Q_SLOTS:
             15000));
         const auto depoisDaTroca = servidor_->pedidosPara(QStringLiteral("/hls/v720.m3u8")).size();
         QVERIFY(depoisDaTroca > pedidos720);
+        // Nothing must be asked again. A reload is the controller's doing, in the
+        // call or in a task of its own (each track report checks the cap again),
+        // and it names the variant it opens before it asks the engine.
+        linhasDiagnostico.clear();
+        anterior = qInstallMessageHandler(capturarDiagnostico);
         aguardar(s.controlador->definirAlturaMaxima(720));
-        // Nothing must be asked again; the engine runs on its own threads, so a request
-        // it sent would take a few of its turns to reach the server.
-        rodarCiclo(300);
+        const bool assente = QTest::qWaitFor([&s] { return tarefasEmCurso() <= s.tarefasAntes; }, esperaLonga);
+        qInstallMessageHandler(anterior);
+        QVERIFY(assente);
+        QVERIFY2(!linhasDiagnostico.join(QLatin1Char('\n')).contains(QStringLiteral("variante HLS")),
+                 qPrintable(linhasDiagnostico.join(QLatin1Char('\n'))));
         QCOMPARE(servidor_->pedidosPara(QStringLiteral("/hls/v720.m3u8")).size(), depoisDaTroca);
         qInfo() << "estados HLS:" << s.diario;
     }
@@ -384,8 +398,10 @@ private Q_SLOTS:
         const std::shared_ptr<LigacaoRender> ligacao = motor->ligacaoRender();
         ControladorPlayer controlador(std::move(motor));
         aguardar(controlador.abrir(servidor_->url(endereco), false));
-        // Nothing must be fetched before there is a surface: the same engine window.
-        rodarCiclo(300);
+        // Nothing is fetched before there is a surface: the load is held back, and
+        // the engine's playlist, read after anything the open asked of it, is empty.
+        QCOMPARE(aguardar(controlador.motor()->lerPropriedade(QStringLiteral("playlist-count"))),
+                 std::optional<QString>(QStringLiteral("0")));
         QVERIFY(servidor_->pedidosPara(carregado).isEmpty()); // no surface yet
         if (depois == QStringLiteral("parar")) {
             aguardar(controlador.parar());
@@ -575,8 +591,10 @@ private Q_SLOTS:
         aguardar(s.controlador->abrir(QUrl::fromLocalFile(local.fileName()), false));
         QCOMPARE(s.controlador->estado(), EstadoPlayer::erro);
         QVERIFY(s.ultimo().erro->mensagem.contains(QStringLiteral("file")));
-        // The error must hold: a late engine event would move it within this window.
-        rodarCiclo(300);
+        // The error holds: nothing reached the engine, whose events would move it
+        // on. Its playlist, read after anything the open asked of it, is empty.
+        QCOMPARE(aguardar(s.controlador->motor()->lerPropriedade(QStringLiteral("playlist-count"))),
+                 std::optional<QString>(QStringLiteral("0")));
         QCOMPARE(s.controlador->estado(), EstadoPlayer::erro);
 
         // A playlist from the network naming local segments plays nothing of them.

@@ -33,6 +33,7 @@ using zuna::teste::PedidoConta;
 using zuna::teste::ServicoContaFalso;
 
 using zuna::teste::capturarEcra;
+using zuna::teste::capturarEcraQuieto;
 using zuna::teste::conteudoDosFicheiros;
 using zuna::teste::geometriaJanelaZuna;
 using zuna::teste::pontosComImagem;
@@ -43,6 +44,8 @@ using zuna::teste::guardarFontesDoPrograma;
 
 namespace {
 const QString corvel = QStringLiteral(ZUNA_CAMINHO_CORVEL);
+// The program says where its focus goes (one line per change) only when asked to.
+const QByteArray rastoFoco = "zuna.foco.info=true";
 
 // corvel beside the stand-in image: what the test sees is the runner alone.
 QString corvelSo() {
@@ -375,6 +378,7 @@ private Q_SLOTS:
             return RespostaTeste::redirecao(m->url(QStringLiteral("/live/index.m3u8")));
         });
         guardarFontesDoPrograma(ambiente, {fonteDoPainel(QStringLiteral("a"), painel)});
+        ambiente.definirVariavel("QT_LOGGING_RULES", rastoFoco);
         // The profile watched the panel's first channel last.
         ambiente.armazem().gravarTexto(QStringLiteral("diduzivo.p1.canais_historico"), QStringLiteral("[\"xa:1000\"]"));
 
@@ -396,10 +400,13 @@ private Q_SLOTS:
             if (dira(processo, saida, "DiduZivo: rota /player/canal/", 1500)) {
                 break;
             }
+            disse(processo, saida, "");
+            const qsizetype antes = saida.size();
             premirNaJanelaZuna(QStringLiteral("Right"));
-            // The program prints nothing when its focus moves: the next Return is
-            // sent once the row has had the time to take this key.
-            QTest::qWait(500);
+            // The next Return is sent once the row has taken this key: the focus
+            // trace tells where it went (at the row's end it goes nowhere).
+            zuna::teste::esperarQue(
+                [&] { return disse(processo, saida, ""), saida.indexOf("DiduZivo: foco em ", antes) >= 0; }, 5000);
         }
         QVERIFY2(saida.contains("DiduZivo: rota /player/canal/xa%3A1000"), saida.constData());
         // The picture: colour bars in the middle of the window.
@@ -442,6 +449,7 @@ private Q_SLOTS:
         const QByteArray anterior = qgetenv("ZUNA_DEMO_MEDIA_URL");
         qputenv("ZUNA_DEMO_MEDIA_URL", midia.url(QStringLiteral("/")).toString().chopped(1).toUtf8());
         const auto repor = qScopeGuard([anterior] { qputenv("ZUNA_DEMO_MEDIA_URL", anterior); });
+        ambiente.definirVariavel("QT_LOGGING_RULES", rastoFoco);
 
         QProcess processo;
         processo.setProcessChannelMode(QProcess::MergedChannels);
@@ -459,6 +467,23 @@ private Q_SLOTS:
             }
             return sim;
         };
+        // The program's focus trace: where each key took the focus, so each key
+        // is sent once the one before has been taken. `focoEm` looks from `desde` on.
+        const auto focoEm = [&](const char *onde, qsizetype desde) {
+            rota("x");
+            return desde >= 0 && saida.indexOf(QByteArray("DiduZivo: foco em ") + onde, desde) >= 0;
+        };
+        // A key, then the focus on `onde` (with none given: anywhere new).
+        const auto premir = [&](const char *tecla, const char *onde = "") {
+            rota("x");
+            const qsizetype desde = saida.size();
+            const bool feito = premirNaJanelaZuna(QString::fromLatin1(tecla)) &&
+                               zuna::teste::esperarQue([&] { return focoEm(onde, desde); }, 20000);
+            if (!feito) {
+                qWarning("%s sem foco em \"%s\"; por fim disse:\n%s", tecla, onde, saida.right(3000).constData());
+            }
+            return feito;
+        };
         // Welcome, then the linking screen's demonstration button, then the profile picker.
         QTRY_VERIFY_WITH_TIMEOUT(rota("DiduZivo: rota /boas-vindas"), 30000);
         QTRY_VERIFY_WITH_TIMEOUT(
@@ -466,9 +491,9 @@ private Q_SLOTS:
                 (premirNaJanelaZuna(QStringLiteral("Return")) &&
                  zuna::teste::esperarQue([&] { return rota("DiduZivo: rota /ligar"); }, 4000)),
             60000);
-        // The linking screen shows before it focuses its demonstration button, and
-        // says nothing when it does: a Return sent at once would be lost.
-        QTest::qWait(2000);
+        // The linking screen shows before it focuses its demonstration button: a
+        // Return sent before that would be lost.
+        QTRY_VERIFY_WITH_TIMEOUT(focoEm("Botao botaoDemo", saida.indexOf("DiduZivo: rota /ligar")), 30000);
         QTRY_VERIFY_WITH_TIMEOUT(
             rota("DiduZivo: rota /perfis") || rota("DiduZivo: rota /home") ||
                 (premirNaJanelaZuna(QStringLiteral("Return")) &&
@@ -480,21 +505,15 @@ private Q_SLOTS:
                 (rota("DiduZivo: rota /perfis") && premirNaJanelaZuna(QStringLiteral("Return")) &&
                  zuna::teste::esperarQue([&] { return rota("DiduZivo: rota /home"); }, 3000)),
             60000);
-        // The home opens with the navigation bar's focus: down past the featured
-        // row to the first card of the next, a film; its page, then its play button.
-        // The program tells only of its routes, not of its focus, so each key is
-        // sent once the screen has had the time to take the one before (and a new
-        // screen the time to place its focus).
-        QTest::qWait(1500);
-        const auto premir = [&](const char *tecla, int esperaMs = 600) {
-            QVERIFY(premirNaJanelaZuna(QString::fromLatin1(tecla)));
-            QTest::qWait(esperaMs);
-        };
-        premir("Down");
-        premir("Down");
-        premir("Return", 2000);
-        QTRY_VERIFY2_WITH_TIMEOUT(rota("DiduZivo: rota /titulo/"), saida.right(3000).constData(), 20000);
-        premir("Return", 1500);
+        // The home places its focus on the navigation bar last: down past the
+        // featured row to the first card of the next, a film; its page, then its
+        // play button.
+        QTRY_VERIFY_WITH_TIMEOUT(focoEm("AlvoFocavel separador0", saida.indexOf("DiduZivo: rota /home")), 30000);
+        QVERIFY(premir("Down", "Botao heroReproduzir"));
+        QVERIFY(premir("Down", "CartaoTitulo em carrilLinha"));
+        QVERIFY(premir("Return", "Botao acao-reproduzir"));
+        QVERIFY2(rota("DiduZivo: rota /titulo/"), saida.right(3000).constData());
+        QVERIFY(premirNaJanelaZuna(QStringLiteral("Return")));
         QTRY_VERIFY2_WITH_TIMEOUT(rota("DiduZivo: rota /player/titulo/"), saida.right(3000).constData(), 20000);
         const qsizetype inicioPlayer = saida.lastIndexOf("DiduZivo: rota /player/titulo/");
         // The picture shows; at its end the film leaves the player by itself.
@@ -505,28 +524,33 @@ private Q_SLOTS:
                                   saida.right(3000).constData(), 60000);
         QVERIFY2(!saida.mid(inicioPlayer).contains("DiduZivo: player:"), saida.mid(inicioPlayer).constData());
 
-        // Back home (once the full screen of the playback is over), up to the
-        // navigation bar and along to its gear: the settings. Leaving the full
-        // screen is not printed either.
-        QTest::qWait(3000);
-        premir("Escape", 1500);
-        QTRY_VERIFY2_WITH_TIMEOUT(saida.indexOf("DiduZivo: rota /home", inicioPlayer) > inicioPlayer || (rota("x"), false),
-                                  saida.right(3000).constData(), 20000);
-        premir("Up");
-        premir("Up");
-        for (int i = 0; i < 6; ++i) {
-            premir("Right", 400);
+        // Back home. The player's full screen ends a moment after it closes, and
+        // says nothing when it does: an Escape before that only leaves the full
+        // screen, so it is pressed again while the film's page still shows.
+        const auto emCasa = [&] { return rota("x"), saida.indexOf("DiduZivo: rota /home", inicioPlayer) > inicioPlayer; };
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            emCasa() || (premirNaJanelaZuna(QStringLiteral("Escape")) && zuna::teste::esperarQue(emCasa, 3000)),
+            saida.right(3000).constData(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            focoEm("CartaoTitulo em carrilLinha", saida.indexOf("DiduZivo: rota /titulo/", inicioPlayer)), 20000);
+        // Up to the navigation bar and along to its gear: the settings.
+        QVERIFY(premir("Up", "Botao heroReproduzir"));
+        QVERIFY(premir("Up", "AlvoFocavel separador0"));
+        for (int i = 0; i < 5; ++i) {
+            QVERIFY(premir("Right"));
         }
-        premir("Return", 2000);
-        QTRY_VERIFY2_WITH_TIMEOUT(rota("DiduZivo: rota /definicoes"), saida.right(3000).constData(), 20000);
+        QVERIFY(premir("Right", "BotaoBarra entradaDefinicoes"));
+        QVERIFY(premir("Return", "BotaoMenuDefinicoes menu-fontes"));
+        QVERIFY2(rota("DiduZivo: rota /definicoes"), saida.right(3000).constData());
         // Down the list to the about section (the eleventh), into it, and its
         // second row opens the technical information.
-        for (int i = 0; i < 10; ++i) {
-            premir("Down", 400);
+        for (int i = 0; i < 9; ++i) {
+            QVERIFY(premir("Down"));
         }
-        premir("Return", 1500);
-        premir("Down");
-        premir("Return", 2000);
+        QVERIFY(premir("Down", "BotaoMenuDefinicoes menu-sobre"));
+        QVERIFY(premir("Return", "AlvoFocavel linhaAtualizacoesLinhaAlvo"));
+        QVERIFY(premir("Down", "AlvoFocavel linhaInfoTecnicaLinhaAlvo"));
+        QVERIFY(premirNaJanelaZuna(QStringLiteral("Return")));
         QTRY_VERIFY2_WITH_TIMEOUT(rota("DiduZivo: rota /definicoes/sobre/tecnico"), saida.right(3000).constData(),
                                   20000);
         QTRY_VERIFY_WITH_TIMEOUT(rota("DiduZivo: informação técnica:"), 20000);
@@ -540,8 +564,8 @@ private Q_SLOTS:
         QVERIFY2(m.captured(2).endsWith(QStringLiteral(" ms")) || m.captured(2).endsWith(QStringLiteral(" s")),
                  qPrintable(m.captured(0)));
         // Only for the kept screenshot: the page's figures drawn.
-        QTest::qWait(1500);
-        capturarEcra().save(QCoreApplication::applicationDirPath() + QStringLiteral("/artefactos/corvel_info_tecnica.png"));
+        capturarEcraQuieto().save(QCoreApplication::applicationDirPath() +
+                                  QStringLiteral("/artefactos/corvel_info_tecnica.png"));
         TERMINAR_COM_ZERO(processo);
 
         // The record the page read is kept, with what the engine told of the decoding.

@@ -149,9 +149,9 @@ private Q_SLOTS:
         QVERIFY(premirNaJanelaZuna(QStringLiteral("Up")));
         QVERIFY2(ate(player, saida, "DiduZivo: rota /canais", {QStringLiteral("Right"), QStringLiteral("Return")}, 60000),
                  saida.right(3000).constData());
-        // Only for the kept screenshot: the program does not say when its list is drawn.
-        QTest::qWait(2000);
-        capturarEcra().save(artefactos() + QStringLiteral("/portal_player_canais.png"));
+        // Only for the kept screenshot: the list drawn, which the program does not
+        // announce, shows as the screen holding still.
+        capturarEcraQuieto().save(artefactos() + QStringLiteral("/portal_player_canais.png"));
         // Down into the channels, and one of them.
         ate(player, saida, "DiduZivo: rota /player/canal/", {QStringLiteral("Down"), QStringLiteral("Return")}, 60000);
         QVERIFY2(saida.contains("DiduZivo: rota /player/canal/"), saida.right(4000).constData());

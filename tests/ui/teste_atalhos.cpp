@@ -5,13 +5,27 @@
 
 #include "platform/servicos_nativos.h"
 #include "ui/kit/atalhos_teclado.h"
+#include "ui/kit/rasto_foco.h"
 
+#include <QLoggingCategory>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
 
 using zuna::teste::PalcoQml;
 
 namespace {
+// The focus trace's lines while a test listens; everything else goes on to the test's own handler.
+QStringList linhasFoco;
+QtMessageHandler manipuladorAnterior = nullptr;
+void ouvirFoco(QtMsgType tipo, const QMessageLogContext &contexto, const QString &texto) {
+    if (qstrcmp(contexto.category, "zuna.foco") == 0) {
+        linhasFoco << texto;
+    } else if (manipuladorAnterior) {
+        manipuladorAnterior(tipo, contexto, texto);
+    }
+}
+
 const QByteArray qmlAtalhos = R"(
 import QtQuick
 import Zuna
@@ -224,6 +238,28 @@ private Q_SLOTS:
         QCOMPARE(atalhos_->property("premidosRato").toInt(), 1); // the press still reached the view
         QTest::mouseClick(&palco_->janela(), Qt::LeftButton, {}, QPoint(100, 250));
         QCOMPARE(mundo_.retiradas, 1);
+    }
+
+    // The focus trace the runner's tests follow: silent unless asked for; then
+    // one line a change naming the item and its nearest named surrounding,
+    // however many times the window is followed.
+    void rastoDoFocoSoQuandoPedido() {
+        linhasFoco.clear();
+        manipuladorAnterior = qInstallMessageHandler(ouvirFoco);
+        const auto repor = qScopeGuard([] {
+            qInstallMessageHandler(manipuladorAnterior);
+            QLoggingCategory::setFilterRules(QString());
+        });
+        palco_->item("botao")->forceActiveFocus();
+        QVERIFY(palco_->item("botao")->hasActiveFocus());
+        QVERIFY(linhasFoco.isEmpty());
+
+        QLoggingCategory::setFilterRules(QStringLiteral("zuna.foco.info=true"));
+        zuna::seguirFoco(&palco_->janela());
+        palco_->item("dentro")->forceActiveFocus();
+        palco_->item("botao2")->forceActiveFocus();
+        QCOMPARE(linhasFoco, (QStringList{QStringLiteral("DiduZivo: foco em Botao dentro em rolante"),
+                                          QStringLiteral("DiduZivo: foco em Botao botao2")}));
     }
 
     void setasNaoMovemOFocoSozinhas() {

@@ -425,8 +425,8 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         e.estado.definirConsulta(QStringLiteral("Ana"));
         e.avancar(1000);
-        // "Ana" is not to be sent again, and only a pause can show it is not.
-        QTest::qWait(100);
+        // "Ana" is not to be sent again: one that went out would have been received once its task ended.
+        teste::assentarTarefas(antes);
         QCOMPARE(e.pesquisasPessoas(), QStringList{"Ana"});
         QCOMPARE(idsDe(e.estado.resultados().destasPessoas), QStringList{"farol"});
 

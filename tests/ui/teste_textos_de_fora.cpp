@@ -26,6 +26,7 @@
 
 #include <QDirIterator>
 #include <QFile>
+#include <QQmlComponent>
 #include <QQuickItem>
 #include <QRegularExpression>
 #include <QTest>
@@ -282,10 +283,22 @@ private Q_SLOTS:
                                                      QString(rota).replace(u'/', u'_') + u'_' + onde +
                                                      QStringLiteral(".png")));
         }
-        // A picture named in the markup would have been asked for by now; none
-        // is to be, and only a pause can show none is.
-        QTest::qWait(100);
-        QCOMPARE(armadilha.pedidos().size(), 0);
+        // A picture named in markup is asked for by the QML engine, which no task
+        // or request count sees. Markup of the test's own names one on the same
+        // port, last: once that request is in, the engine has had its turn at
+        // whatever the screens showed, and none of theirs may be there.
+        {
+            QQmlComponent componente(&palco.motor());
+            componente.setData(QStringLiteral("import QtQuick\nText { textFormat: Text.StyledText; text: '<img src=\"%1\">' }")
+                                   .arg(armadilha.url(QStringLiteral("/controlo.png")).toString())
+                                   .toUtf8(),
+                               QUrl());
+            std::unique_ptr<QQuickItem> controlo(qobject_cast<QQuickItem *>(componente.create()));
+            QVERIFY2(controlo, qPrintable(componente.errorString()));
+            controlo->setParentItem(palco.janela().contentItem());
+            QTRY_COMPARE_WITH_TIMEOUT(armadilha.pedidosPara(QStringLiteral("/controlo.png")).size(), 1, 10000);
+        }
+        QCOMPARE(armadilha.pedidos().size(), 1);
         estado->libertar();
     }
 };

@@ -1,6 +1,7 @@
 #include "ui/kit/atalhos_teclado.h"
 
 #include "platform/servicos_nativos.h"
+#include "ui/kit/rasto_foco.h"
 #include "ui/kit/regras_foco.h"
 
 #include <QGuiApplication>
@@ -118,6 +119,7 @@ AtalhosTeclado::~AtalhosTeclado() {
 void AtalhosTeclado::componentComplete() {
     QQuickItem::componentComplete();
     setFocus(true);
+    seguirFoco(window());
     if (window() && !focoPedido_) {
         focoPedido_ = true;
         forceActiveFocus(Qt::OtherFocusReason);
@@ -126,6 +128,9 @@ void AtalhosTeclado::componentComplete() {
 
 void AtalhosTeclado::itemChange(ItemChange mudanca, const ItemChangeData &dados) {
     QQuickItem::itemChange(mudanca, dados);
+    if (mudanca == ItemSceneChange && dados.window) {
+        seguirFoco(dados.window);
+    }
     if (mudanca == ItemSceneChange && dados.window && isComponentComplete() && !focoPedido_) {
         focoPedido_ = true;
         forceActiveFocus(Qt::OtherFocusReason);
