@@ -119,8 +119,12 @@ private:
 };
 
 std::optional<QString> aparadoOuNada(const std::optional<QString> &v) {
-    if (!v) {
+    if (!v || v->isEmpty()) {
         return std::nullopt;
+    }
+    // Nearly every value has nothing to trim: kept as it is, with no call.
+    if (!v->front().isSpace() && !v->back().isSpace()) {
+        return v;
     }
     QString t = v->trimmed();
     if (t.isEmpty()) {
@@ -222,24 +226,20 @@ public:
         return QString(QStringPrivate(d, inicio, n));
     }
 
-    // The entry's own texts into the blocks; one that repeats the name stays
-    // the name. Group titles are already one shared text per group.
-    void fixar(M3UEntry &e) {
-        const QString nome = copia(e.nome);
-        if (e.tvgName) {
-            // The same characters, whether shared as one text or viewed in one piece.
-            const bool mesmo = !e.nome.isEmpty() && e.tvgName->constData() == e.nome.constData() &&
-                               e.tvgName->size() == e.nome.size();
-            *e.tvgName = mesmo ? nome : copia(*e.tvgName);
+    // A value as a record keeps it, trimmed (none when that leaves nothing),
+    // in the blocks.
+    std::optional<QString> copiaAparada(const std::optional<QString> &v) {
+        if (!v || v->isEmpty()) {
+            return std::nullopt;
         }
-        e.nome = nome;
-        e.url = copia(e.url);
-        if (e.tvgId) {
-            *e.tvgId = copia(*e.tvgId);
+        if (!v->front().isSpace() && !v->back().isSpace()) {
+            return copia(*v);
         }
-        if (e.tvgLogo) {
-            *e.tvgLogo = copia(*e.tvgLogo);
+        const QString t = v->trimmed();
+        if (t.isEmpty()) {
+            return std::nullopt;
         }
+        return copia(t);
     }
 
 private:
@@ -377,15 +377,16 @@ private:
             return;
         }
         contar();
-        M3UEntry &e = item.entrada;
-        textos_.fixar(e);
-        *lugar->lugar = e.url;
+        const M3UEntry &e = item.entrada;
+        // Only what the record and the address table keep is copied, each
+        // text once and straight to where it stays.
+        *lugar->lugar = textos_.copia(e.url);
         CanalListagem &c = lista_.canais.emplaceBack();
         c.streamId = lugar->id;
-        c.nome = e.nome;
+        c.nome = textos_.copia(e.nome);
         c.idCategoria = catCanais_.categoria(e.groupTitle);
-        c.icone = aparadoOuNada(e.tvgLogo);
-        c.epgId = aparadoOuNada(e.tvgId);
+        c.icone = textos_.copiaAparada(e.tvgLogo);
+        c.epgId = textos_.copiaAparada(e.tvgId);
     }
 
     void filme(ParsedItem &&item, const IdEExtensaoLidos *lidos) {
@@ -470,7 +471,8 @@ private:
     // Each table is looked up once: a new key's place is taken in the same
     // look-up that finds it missing.
     qsizetype grupoDe(const ParsedItem &item) {
-        const QString grupoTexto = item.entrada.groupTitle.value_or(QString());
+        static const QString semGrupo;
+        const QString &grupoTexto = item.entrada.groupTitle ? *item.entrada.groupTitle : semGrupo;
         const LugarEpisodio lugar{LugarTexto(grupoTexto), LugarTexto(item.titulo), item.ano.value_or(-1),
                                   item.ano.has_value()};
         bool novo = false;
