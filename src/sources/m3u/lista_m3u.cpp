@@ -94,6 +94,14 @@ public:
         }
         return nome;
     }
+    // The same, kept in `lembrada` (null until first asked) by a caller that
+    // found the group's text itself.
+    const QString &categoria(const QString &grupo, QString &lembrada) {
+        if (lembrada.isNull()) {
+            lembrada = categoriaDe(grupo);
+        }
+        return lembrada;
+    }
     QList<CategoriaListagem> lista;
 
 private:
@@ -250,6 +258,68 @@ private:
     qsizetype livre_ = 0;
 };
 
+// The group titles of a list read in pieces, one shared text each, and the
+// category each kind made of it. An entry's group is found with the hash its
+// reading thread worked out, and its category comes with it: no text is
+// hashed, and no second table is looked up, on the building thread. Bounded as
+// the reader's shared texts are: past `limite` groups, none is found.
+class GruposLista {
+public:
+    struct Grupo {
+        QString texto;
+        QString categorias[3]; // by M3UKind, null until that kind asks
+        std::size_t hash = 0;
+    };
+
+    // The group of a non-empty `valor` whose seeded hash is `hash`; valid
+    // until the next call.
+    Grupo *grupo(QStringView valor, std::size_t hash) {
+        std::size_t mascara = lugares_.size() - 1;
+        std::size_t i = hash & mascara;
+        if (!lugares_.empty()) {
+            for (; lugares_[i] != 0; i = (i + 1) & mascara) {
+                Grupo &g = grupos_[lugares_[i] - 1];
+                if (g.hash == hash && QStringView(g.texto) == valor) {
+                    return &g;
+                }
+            }
+        }
+        if (grupos_.size() >= limite) {
+            return nullptr;
+        }
+        if (2 * (grupos_.size() + 1) > lugares_.size()) {
+            lugares_.assign(std::max<std::size_t>(64, 2 * lugares_.size()), 0);
+            mascara = lugares_.size() - 1;
+            for (std::size_t k = 0; k < grupos_.size(); ++k) {
+                std::size_t j = grupos_[k].hash & mascara;
+                while (lugares_[j] != 0) {
+                    j = (j + 1) & mascara;
+                }
+                lugares_[j] = quint32(k + 1);
+            }
+            for (i = hash & mascara; lugares_[i] != 0; i = (i + 1) & mascara) {
+            }
+        }
+        grupos_.push_back(Grupo{valor.toString(), {}, hash});
+        lugares_[i] = quint32(grupos_.size());
+        return &grupos_.back();
+    }
+
+private:
+    static constexpr std::size_t limite = 65'536;
+    std::vector<Grupo> grupos_;
+    // 0 for a free place, else a group's index + 1.
+    std::vector<quint32> lugares_;
+};
+
+// What a reading thread works out of an entry beside the entry itself, so
+// that the building thread does not: the id and extension of its address, and
+// the seeded hash of its group title (when it has a non-empty one).
+struct LidosDaEntrada {
+    IdEExtensaoLidos endereco;
+    std::size_t hashGrupo = 0;
+};
+
 } // namespace
 
 QString descodificarTextoLista(const QByteArray &bytes) {
@@ -311,16 +381,29 @@ public:
     ConstrutorListaM3u(qint64 limiteEntradas, qint64 &textoLido)
         : limiteEntradas_(limiteEntradas), textoLido_(textoLido) {}
 
-    // With `lidos`, the address's id and extension as idEExtensaoLidos read
-    // them (for an episode or a channel only the id).
-    void receber(ParsedItem &&item, const IdEExtensaoLidos *lidos = nullptr) {
+    // With `lidos`, what the reading thread worked out of the entry: the
+    // address's id and extension as idEExtensaoLidos read them (for an episode
+    // or a channel only the id), and its group title's hash.
+    void receber(ParsedItem &&item, const LidosDaEntrada *lidos = nullptr) {
+        GruposLista::Grupo *grupo = nullptr;
         if (gruposComoVistas_ && item.entrada.groupTitle) {
-            *item.entrada.groupTitle = titulosGrupos_.texto(*item.entrada.groupTitle);
+            std::optional<QString> &titulo = item.entrada.groupTitle;
+            if (lidos && !titulo->isEmpty()) {
+                grupo = gruposTitulos_.grupo(*titulo, lidos->hashGrupo);
+            }
+            // A channel's or a film's group title is only read for its
+            // category, which the group holds: it stays a view.
+            if (!grupo) {
+                *titulo = titulosGrupos_.texto(*titulo);
+            } else if (item.tipo == M3UKind::episode) {
+                *titulo = grupo->texto;
+            }
         }
+        const IdEExtensaoLidos *endereco = lidos ? &lidos->endereco : nullptr;
         switch (item.tipo) {
-        case M3UKind::live: canal(std::move(item), lidos); break;
-        case M3UKind::movie: filme(std::move(item), lidos); break;
-        case M3UKind::episode: episodio(std::move(item), lidos); break;
+        case M3UKind::live: canal(std::move(item), endereco, grupo); break;
+        case M3UKind::movie: filme(std::move(item), endereco, grupo); break;
+        case M3UKind::episode: episodio(std::move(item), endereco); break;
         }
     }
 
@@ -370,7 +453,7 @@ private:
         }
     }
 
-    void canal(ParsedItem &&item, const IdEExtensaoLidos *lidos) {
+    void canal(ParsedItem &&item, const IdEExtensaoLidos *lidos, GruposLista::Grupo *grupo) {
         const auto lugar = lidos ? lugarLivre(lista_.urlPorCanal, item.entrada.url, lidos->id)
                                  : lugarLivre(lista_.urlPorCanal, item.entrada.url);
         if (!lugar) {
@@ -384,12 +467,13 @@ private:
         CanalListagem &c = lista_.canais.emplaceBack();
         c.streamId = lugar->id;
         c.nome = textos_.copia(e.nome);
-        c.idCategoria = catCanais_.categoria(e.groupTitle);
+        c.idCategoria = grupo ? catCanais_.categoria(grupo->texto, grupo->categorias[int(M3UKind::live)])
+                              : catCanais_.categoria(e.groupTitle);
         c.icone = textos_.copiaAparada(e.tvgLogo);
         c.epgId = textos_.copiaAparada(e.tvgId);
     }
 
-    void filme(ParsedItem &&item, const IdEExtensaoLidos *lidos) {
+    void filme(ParsedItem &&item, const IdEExtensaoLidos *lidos, GruposLista::Grupo *grupo) {
         // The address is read once for its id and its extension.
         IdEExtensao endereco;
         if (!lidos) {
@@ -415,7 +499,8 @@ private:
         FilmeListagem &f = lista_.filmes.emplaceBack();
         f.streamId = lugar->id;
         f.nome = e.nome;
-        f.idCategoria = catFilmes_.categoria(e.groupTitle);
+        f.idCategoria = grupo ? catFilmes_.categoria(grupo->texto, grupo->categorias[int(M3UKind::movie)])
+                              : catFilmes_.categoria(e.groupTitle);
         f.extensao = endereco.extensao ? std::move(*endereco.extensao) : QStringLiteral("mp4");
         f.icone = aparadoOuNada(e.tvgLogo);
         *lugar->lugar = FilmeM3u{std::move(e.nome), std::move(e.tvgLogo), std::move(e.url)};
@@ -540,6 +625,7 @@ private:
     RegistoCategorias catCanais_, catFilmes_, catSeries_;
     TextosPartilhadosM3u extensoes_;
     TextosPartilhadosM3u titulosGrupos_;
+    GruposLista gruposTitulos_;
     BlocosTextos textos_;
     TabelaIdsM3u<qsizetype> indiceGrupo_;
     TabelaIdsM3u<GrupoLembrado> grupoPorLugar_;
@@ -754,8 +840,8 @@ ListaM3u converter(const QByteArray &bytes, qint64 limite, qint64 limiteEntradas
 struct LugarPedaco {
     QString texto;
     std::vector<ParsedItem> itens;
-    // Each entry's address as idEExtensaoLidos reads it.
-    std::vector<IdEExtensaoLidos> enderecos;
+    // What was read of each entry beside it.
+    std::vector<LidosDaEntrada> enderecos;
 };
 
 struct PedacoLista {
@@ -850,11 +936,14 @@ private:
     // The address is read here too, off the building thread; a channel's
     // or an episode's only for its id.
     void guardar(ParsedItem &&item) {
-        IdEExtensaoLidos lidos;
+        LidosDaEntrada lidos;
         if (item.tipo == M3UKind::movie) {
-            lidos = idEExtensaoLidos(item.entrada.url);
+            lidos.endereco = idEExtensaoLidos(item.entrada.url);
         } else {
-            lidos.id = idDeStream(item.entrada.url);
+            lidos.endereco.id = idDeStream(item.entrada.url);
+        }
+        if (item.entrada.groupTitle && !item.entrada.groupTitle->isEmpty()) {
+            lidos.hashGrupo = qHash(QStringView(*item.entrada.groupTitle), QHashSeed::globalSeed());
         }
         atual_->itens.push_back(std::move(item));
         atual_->enderecos.push_back(lidos);
@@ -927,11 +1016,11 @@ struct LeituraEmPedacos {
                 return std::nullopt;
             }
             std::vector<ParsedItem> &itens = p.lugar->itens;
-            const std::vector<IdEExtensaoLidos> &enderecos = p.lugar->enderecos;
+            const std::vector<LidosDaEntrada> &enderecos = p.lugar->enderecos;
             constexpr std::size_t adiante = 8;
             for (std::size_t k = 0; k < itens.size(); ++k) {
                 if (k + adiante < itens.size()) {
-                    construtor.antever(itens[k + adiante].tipo, enderecos[k + adiante].id);
+                    construtor.antever(itens[k + adiante].tipo, enderecos[k + adiante].endereco.id);
                 }
                 construtor.receber(std::move(itens[k]), &enderecos[k]);
             }
