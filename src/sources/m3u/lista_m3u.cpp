@@ -1058,9 +1058,10 @@ std::optional<ListaM3u> converterEmPedacos(const QByteArray &bytes, qint64 limit
                                            const std::vector<qsizetype> &inicios, qsizetype tamanho) {
     auto leitura = std::make_shared<LeituraEmPedacos>();
     leitura->bytes = bytes;
-    // Two readers keep ahead of the building, which takes about twice as
-    // long as reading; a third one and more pieces ahead only added memory.
-    constexpr int leitores = 2;
+    // A piece now takes a reader about as long as the building takes, so two
+    // readers only just keep ahead of it, and one that waits for a core holds
+    // the building up: a third keeps it fed. Each costs one more piece's room.
+    constexpr int leitores = 3;
     leitura->lugares.resize(std::size_t(std::min<qsizetype>(leitores + 2, qsizetype(inicios.size()))));
     for (LugarPedaco &l : leitura->lugares) {
         // A piece's text is its bytes and a little more; entries take a
