@@ -150,6 +150,13 @@ struct ChaveGrupoEpisodio {
     std::optional<int> ano;
 
     bool operator==(const ChaveGrupoEpisodio &) const = default;
+    // The same as comparing with the key these make, without making it. The
+    // group title is mostly the very text this key holds.
+    bool igual(const QString &g, const QString &t, std::optional<int> a) const {
+        const bool mesmoGrupo =
+            (g.constData() == grupo.constData() && g.size() == grupo.size()) || g == grupo;
+        return ano == a && mesmoGrupo && titulo == t;
+    }
     // The series' own key, whose hash gives its id.
     QString texto() const {
         QString chave = grupo + u'\n' + titulo;
@@ -164,7 +171,7 @@ constexpr qint64 mascara52Series = (qint64(1) << 52) - 1;
 
 // idDeChave of the series' key ("serie:" and the group's key text), with no
 // text made for an ASCII key, as nearly every one is.
-qint64 idDeSerie(const ChaveGrupoEpisodio &c) {
+qint64 idDeSerie(QStringView grupo, QStringView titulo, std::optional<int> ano) {
     quint64 h = 0xcbf29ce484222325ULL;
     bool ascii = true;
     const auto juntar = [&](QStringView t) {
@@ -176,12 +183,12 @@ qint64 idDeSerie(const ChaveGrupoEpisodio &c) {
         }
     };
     juntar(u"serie:");
-    juntar(c.grupo);
+    juntar(grupo);
     juntar(u"\n");
-    juntar(c.titulo);
-    if (c.ano) {
+    juntar(titulo);
+    if (ano) {
         char algarismos[16];
-        const auto fim = std::to_chars(algarismos, algarismos + sizeof algarismos, *c.ano).ptr;
+        const auto fim = std::to_chars(algarismos, algarismos + sizeof algarismos, *ano).ptr;
         juntar(u"\n");
         for (const char *a = algarismos; a < fim; ++a) {
             h ^= static_cast<unsigned char>(*a);
@@ -189,7 +196,8 @@ qint64 idDeSerie(const ChaveGrupoEpisodio &c) {
         }
     }
     if (!ascii) {
-        return idDeChave(QStringLiteral("serie:") + c.texto());
+        return idDeChave(QStringLiteral("serie:") +
+                         ChaveGrupoEpisodio{grupo.toString(), titulo.toString(), ano}.texto());
     }
     const qint64 id = qint64(h & quint64(mascara52Series));
     return id == 0 ? 1 : id;
@@ -314,10 +322,12 @@ private:
 
 // What a reading thread works out of an entry beside the entry itself, so
 // that the building thread does not: the id and extension of its address, and
-// the seeded hash of its group title (when it has a non-empty one).
+// the seeded hash of its group title (when it has a non-empty one), and an
+// episode's series id.
 struct LidosDaEntrada {
     IdEExtensaoLidos endereco;
     std::size_t hashGrupo = 0;
+    qint64 idSerie = 0; // an episode's: idDeSerie of its group's key
 };
 
 } // namespace
@@ -403,7 +413,7 @@ public:
         switch (item.tipo) {
         case M3UKind::live: canal(std::move(item), endereco, grupo); break;
         case M3UKind::movie: filme(std::move(item), endereco, grupo); break;
-        case M3UKind::episode: episodio(std::move(item), endereco); break;
+        case M3UKind::episode: episodio(std::move(item), endereco, lidos ? lidos->idSerie : 0); break;
         }
     }
 
@@ -509,8 +519,8 @@ private:
     // Episodes gather by group title, normalised title and year, in order of
     // first appearance. Within a group the first item of each season and
     // episode is the one a stable sort would keep; later ones go at once.
-    void episodio(ParsedItem &&item, const IdEExtensaoLidos *lidos) {
-        const qsizetype grupo = grupoDe(item);
+    void episodio(ParsedItem &&item, const IdEExtensaoLidos *lidos, qint64 idSerie) {
+        const qsizetype grupo = grupoDe(item, idSerie);
         QList<EpisodioLido> &itens = grupos_[grupo].itens;
         const int temporada = item.temporada.value_or(0), numero = item.episodio.value_or(0);
         // Most groups hold a few episodes: looking through them is cheaper
@@ -554,29 +564,33 @@ private:
     }
 
     // Each table is looked up once: a new key's place is taken in the same
-    // look-up that finds it missing.
-    qsizetype grupoDe(const ParsedItem &item) {
+    // look-up that finds it missing. With `idLido`, the series' id its reading
+    // thread worked out, the group is found by that id alone.
+    qsizetype grupoDe(const ParsedItem &item, qint64 idLido) {
         static const QString semGrupo;
         const QString &grupoTexto = item.entrada.groupTitle ? *item.entrada.groupTitle : semGrupo;
-        const LugarEpisodio lugar{LugarTexto(grupoTexto), LugarTexto(item.titulo), item.ano.value_or(-1),
-                                  item.ano.has_value()};
-        bool novo = false;
-        GrupoLembrado *lembrado = porLugar(grupoPorLugar_, lugar, lugar.hash(), novo);
-        if (lembrado && !novo) {
-            return lembrado->grupo;
+        GrupoLembrado *lembrado = nullptr;
+        LugarEpisodio lugar;
+        qint64 idSerie = idLido;
+        if (idSerie == 0) {
+            lugar = {LugarTexto(grupoTexto), LugarTexto(item.titulo), item.ano.value_or(-1), item.ano.has_value()};
+            bool novo = false;
+            lembrado = porLugar(grupoPorLugar_, lugar, lugar.hash(), novo);
+            if (lembrado && !novo) {
+                return lembrado->grupo;
+            }
+            idSerie = idDeSerie(grupoTexto, item.tituloNormal, item.ano);
         }
-        ChaveGrupoEpisodio chave{grupoTexto, item.tituloNormal, item.ano};
-        // The groups by their series' id, which is worked out here once; two
-        // keys on one id move up by one, their texts compared.
-        const qint64 idSerie = idDeSerie(chave);
+        // The groups by their series' id; two keys on one id move up by one,
+        // their texts compared.
         qsizetype grupo = 0;
         for (qint64 h = idSerie;; ++h) {
             bool criado = false;
             qsizetype &indice = indiceGrupo_.lugar(h, criado);
             if (criado) {
                 indice = grupos_.size();
-                grupos_.append(Grupo{std::move(chave), idSerie, {}});
-            } else if (grupos_[indice].chave != chave) {
+                grupos_.append(Grupo{ChaveGrupoEpisodio{grupoTexto, item.tituloNormal, item.ano}, idSerie, {}});
+            } else if (!grupos_[indice].chave.igual(grupoTexto, item.tituloNormal, item.ano)) {
                 continue;
             }
             grupo = indice;
@@ -944,6 +958,10 @@ private:
         }
         if (item.entrada.groupTitle && !item.entrada.groupTitle->isEmpty()) {
             lidos.hashGrupo = qHash(QStringView(*item.entrada.groupTitle), QHashSeed::globalSeed());
+        }
+        if (item.tipo == M3UKind::episode) {
+            lidos.idSerie = idDeSerie(item.entrada.groupTitle ? QStringView(*item.entrada.groupTitle) : QStringView(),
+                                      item.tituloNormal, item.ano);
         }
         atual_->itens.push_back(std::move(item));
         atual_->enderecos.push_back(lidos);
