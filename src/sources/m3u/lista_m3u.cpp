@@ -451,6 +451,10 @@ public:
         lista_.urlPorCanal.reserve(canais);
         lista_.filmes.reserve(filmes);
         lista_.entradasFilmes.reserve(filmes);
+        const qsizetype episodios = total(qsizetype(episodiosLidos_.size()));
+        if (canais + filmes + episodios <= std::min<qint64>(limiteEntradas_, 400'000)) {
+            episodiosLidos_.reserve(std::size_t(episodios));
+        }
     }
 
 private:
@@ -521,14 +525,14 @@ private:
     // episode is the one a stable sort would keep; later ones go at once.
     void episodio(ParsedItem &&item, const IdEExtensaoLidos *lidos, qint64 idSerie) {
         const qsizetype grupo = grupoDe(item, idSerie);
-        QList<EpisodioLido> &itens = grupos_[grupo].itens;
+        Grupo &g = grupos_[grupo];
         const int temporada = item.temporada.value_or(0), numero = item.episodio.value_or(0);
         // Most groups hold a few episodes: looking through them is cheaper
         // than a look-up in the set, which holds the larger groups' numbers.
-        if (itens.size() < procuraDireta) {
-            for (const EpisodioLido &lido : std::as_const(itens)) {
-                if (lido.episodio.temporada.value_or(0) == temporada &&
-                    lido.episodio.episodio.value_or(0) == numero) {
+        if (g.tamanho < procuraDireta) {
+            for (qsizetype k = g.primeiro; k >= 0; k = episodiosLidos_[std::size_t(k)].seguinte) {
+                const EpisodioM3u &lido = episodiosLidos_[std::size_t(k)].episodio;
+                if (lido.temporada.value_or(0) == temporada && lido.episodio.value_or(0) == numero) {
                     return;
                 }
             }
@@ -543,16 +547,27 @@ private:
         contar();
         const M3UEntry &e = item.entrada;
         // The address's id, when it was read, waits in the episode's id.
-        itens.append(EpisodioLido{
+        episodiosLidos_.push_back(EpisodioLido{
             EpisodioM3u{lidos ? lidos->id : 0, textos_.copia(e.nome), textos_.copia(e.url),
                         e.tvgLogo ? std::optional<QString>(textos_.copia(*e.tvgLogo)) : std::nullopt,
                         item.temporada, item.episodio},
-            std::move(item.titulo)});
+            -1});
+        // The series is named by the title of the episode sorting first: the
+        // lowest season and episode (no two kept share both).
+        if (g.primeiro < 0 || std::pair(temporada, numero) < std::pair(g.temporadaTitulo, g.episodioTitulo)) {
+            g.titulo = std::move(item.titulo);
+            g.temporadaTitulo = temporada;
+            g.episodioTitulo = numero;
+        }
+        const qsizetype novo = qsizetype(episodiosLidos_.size()) - 1;
+        (g.ultimo >= 0 ? episodiosLidos_[std::size_t(g.ultimo)].seguinte : g.primeiro) = novo;
+        g.ultimo = novo;
+        ++g.tamanho;
         ++episodios_;
-        if (itens.size() == procuraDireta) {
-            for (const EpisodioLido &lido : std::as_const(itens)) {
-                tomados_.insert(chaveTomado(grupo, lido.episodio.temporada.value_or(0),
-                                            lido.episodio.episodio.value_or(0)));
+        if (g.tamanho == procuraDireta) {
+            for (qsizetype k = g.primeiro; k >= 0; k = episodiosLidos_[std::size_t(k)].seguinte) {
+                const EpisodioM3u &lido = episodiosLidos_[std::size_t(k)].episodio;
+                tomados_.insert(chaveTomado(grupo, lido.temporada.value_or(0), lido.episodio.value_or(0)));
             }
         }
     }
@@ -589,7 +604,7 @@ private:
             qsizetype &indice = indiceGrupo_.lugar(h, criado);
             if (criado) {
                 indice = grupos_.size();
-                grupos_.append(Grupo{ChaveGrupoEpisodio{grupoTexto, item.tituloNormal, item.ano}, idSerie, {}});
+                grupos_.append(Grupo{ChaveGrupoEpisodio{grupoTexto, item.tituloNormal, item.ano}, idSerie});
             } else if (!grupos_[indice].chave.igual(grupoTexto, item.tituloNormal, item.ano)) {
                 continue;
             }
@@ -603,15 +618,22 @@ private:
         return grupo;
     }
 
-    // An episode while its series gathers: its title names the series.
+    // An episode while its series gathers. Every episode kept is in one
+    // list, in reading order; each group chains its own through it, so that
+    // a group of a few episodes costs no list of its own, grown an episode
+    // at a time.
     struct EpisodioLido {
         EpisodioM3u episodio;
-        QString titulo;
+        qsizetype seguinte = -1; // the group's next episode
     };
     struct Grupo {
         ChaveGrupoEpisodio chave;
         qint64 idSerie = 0; // idDeSerie of the key
-        QList<EpisodioLido> itens;
+        qsizetype primeiro = -1, ultimo = -1;
+        qsizetype tamanho = 0;
+        // The title that names the series, and its episode's numbers.
+        QString titulo;
+        int temporadaTitulo = 0, episodioTitulo = 0;
     };
     // An episode's group found by where its group title and title are.
     struct LugarEpisodio {
@@ -644,6 +666,7 @@ private:
     TabelaIdsM3u<qsizetype> indiceGrupo_;
     TabelaIdsM3u<GrupoLembrado> grupoPorLugar_;
     QList<Grupo> grupos_;
+    std::vector<EpisodioLido> episodiosLidos_;
     // Group, season and episode of every episode kept in a group of at least
     // `procuraDireta` episodes.
     QSet<qint64> tomados_;
@@ -675,33 +698,35 @@ ListaM3u ConstrutorListaM3u::concluir(const std::optional<QString> &urlGuia) {
             }
         }
     };
+    // A group's episodes by their places in the list, sorted.
+    std::vector<qsizetype> ordem;
     for (Grupo &g : grupos_) {
-        // The group's episodes go to its series, or nowhere: either way the
-        // group no longer holds them.
-        QList<EpisodioLido> itens = std::exchange(g.itens, {});
-        const auto antes = [](const EpisodioLido &a, const EpisodioLido &b) {
-            const int ta = a.episodio.temporada.value_or(0), tb = b.episodio.temporada.value_or(0);
+        ordem.clear();
+        for (qsizetype k = g.primeiro; k >= 0; k = episodiosLidos_[std::size_t(k)].seguinte) {
+            ordem.push_back(k);
+        }
+        const auto antes = [&](qsizetype ka, qsizetype kb) {
+            const EpisodioM3u &a = episodiosLidos_[std::size_t(ka)].episodio;
+            const EpisodioM3u &b = episodiosLidos_[std::size_t(kb)].episodio;
+            const int ta = a.temporada.value_or(0), tb = b.temporada.value_or(0);
             if (ta != tb) {
                 return ta < tb;
             }
-            return a.episodio.episodio.value_or(0) < b.episodio.episodio.value_or(0);
+            return a.episodio.value_or(0) < b.episodio.value_or(0);
         };
         // Most series hold a few episodes: sorted in place, stable, with no
         // buffer to allocate as the library's stable sort does.
-        if (itens.size() <= 32) {
-            for (qsizetype i = 1; i < itens.size(); ++i) {
-                if (!antes(itens[i], itens[i - 1])) {
-                    continue;
+        if (ordem.size() <= 32) {
+            for (std::size_t i = 1; i < ordem.size(); ++i) {
+                const qsizetype movido = ordem[i];
+                std::size_t j = i;
+                for (; j > 0 && antes(movido, ordem[j - 1]); --j) {
+                    ordem[j] = ordem[j - 1];
                 }
-                EpisodioLido movido = std::move(itens[i]);
-                qsizetype j = i;
-                for (; j > 0 && antes(movido, itens[j - 1]); --j) {
-                    itens[j] = std::move(itens[j - 1]);
-                }
-                itens[j] = std::move(movido);
+                ordem[j] = movido;
             }
         } else {
-            std::stable_sort(itens.begin(), itens.end(), antes);
+            std::stable_sort(ordem.begin(), ordem.end(), antes);
         }
         const auto idSerie = registarSerie(g.chave, g.idSerie);
         if (!idSerie) {
@@ -711,17 +736,17 @@ ListaM3u ConstrutorListaM3u::concluir(const std::optional<QString> &urlGuia) {
         // cover come from every item, the ones dropped below too.
         const std::optional<int> ano = g.chave.ano;
         std::optional<QString> capa;
-        for (const EpisodioLido &e : std::as_const(itens)) {
-            if ((capa = aparadoOuNada(e.episodio.capa))) {
+        for (const qsizetype k : ordem) {
+            if ((capa = aparadoOuNada(episodiosLidos_[std::size_t(k)].episodio.capa))) {
                 break;
             }
         }
-        QString nome = itens.first().titulo;
+        QString nome = std::move(g.titulo);
         // An episode whose address came before is dropped; the rest get ids,
         // in a list of their own size.
         QList<EpisodioM3u> guardados;
-        for (EpisodioLido &lido : itens) {
-            EpisodioM3u &e = lido.episodio;
+        for (const qsizetype k : ordem) {
+            EpisodioM3u &e = episodiosLidos_[std::size_t(k)].episodio;
             const auto lugar = e.id != 0 ? lugarLivre(lista_.urlPorEpisodio, e.url, e.id)
                                          : lugarLivre(lista_.urlPorEpisodio, e.url);
             if (!lugar) {
@@ -730,17 +755,16 @@ ListaM3u ConstrutorListaM3u::concluir(const std::optional<QString> &urlGuia) {
             *lugar->lugar = e.url;
             e.id = lugar->id;
             if (guardados.isEmpty()) {
-                guardados.reserve(itens.size());
+                guardados.reserve(qsizetype(ordem.size()));
             }
             guardados.append(std::move(e));
         }
         if (guardados.isEmpty()) {
             continue;
         }
-        if (guardados.size() < itens.size()) {
+        if (guardados.size() < qsizetype(ordem.size())) {
             guardados.squeeze();
         }
-        itens = {};
         if (ano) {
             nome += QStringLiteral(" (") + QString::number(*ano) + u')';
         }
@@ -755,6 +779,7 @@ ListaM3u ConstrutorListaM3u::concluir(const std::optional<QString> &urlGuia) {
             SerieM3u{std::move(nome), std::move(capa), std::move(guardados)};
     }
     grupos_.clear();
+    episodiosLidos_ = {};
     lista_.categoriasCanais = std::move(catCanais_.lista);
     lista_.categoriasFilmes = std::move(catFilmes_.lista);
     lista_.categoriasSeries = std::move(catSeries_.lista);
