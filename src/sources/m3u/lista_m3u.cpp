@@ -320,6 +320,42 @@ private:
     std::vector<quint32> lugares_;
 };
 
+// Values kept in reading order, in blocks, each block let go as soon as every
+// value in it was let go (`largar`): what is made from them can grow while
+// they go, and the two are never held whole together.
+template <typename T> class ListaEmBlocos {
+public:
+    qsizetype size() const { return n_; }
+    T &operator[](qsizetype k) { return blocos_[std::size_t(k >> bits)].valores[std::size_t(k & mascara)]; }
+    void push_back(T &&v) {
+        if ((n_ & mascara) == 0) {
+            blocos_.push_back(Bloco{std::make_unique<T[]>(porBloco), 0});
+        }
+        Bloco &b = blocos_.back();
+        b.valores[std::size_t(n_ & mascara)] = std::move(v);
+        ++b.vivos;
+        ++n_;
+    }
+    void largar(qsizetype k) {
+        Bloco &b = blocos_[std::size_t(k >> bits)];
+        if (--b.vivos == 0) {
+            b.valores.reset();
+        }
+    }
+
+private:
+    // Small enough to come from, and go back to, the heap the records take
+    // their room from.
+    static constexpr int bits = 10;
+    static constexpr qsizetype porBloco = qsizetype(1) << bits, mascara = porBloco - 1;
+    struct Bloco {
+        std::unique_ptr<T[]> valores;
+        qsizetype vivos = 0;
+    };
+    std::vector<Bloco> blocos_;
+    qsizetype n_ = 0;
+};
+
 // What a reading thread works out of an entry beside the entry itself, so
 // that the building thread does not: the id and extension of its address, and
 // the seeded hash of its group title (when it has a non-empty one), and an
@@ -451,10 +487,6 @@ public:
         lista_.urlPorCanal.reserve(canais);
         lista_.filmes.reserve(filmes);
         lista_.entradasFilmes.reserve(filmes);
-        const qsizetype episodios = total(qsizetype(episodiosLidos_.size()));
-        if (canais + filmes + episodios <= std::min<qint64>(limiteEntradas_, 400'000)) {
-            episodiosLidos_.reserve(std::size_t(episodios));
-        }
     }
 
 private:
@@ -530,8 +562,8 @@ private:
         // Most groups hold a few episodes: looking through them is cheaper
         // than a look-up in the set, which holds the larger groups' numbers.
         if (g.tamanho < procuraDireta) {
-            for (qsizetype k = g.primeiro; k >= 0; k = episodiosLidos_[std::size_t(k)].seguinte) {
-                const EpisodioM3u &lido = episodiosLidos_[std::size_t(k)].episodio;
+            for (qsizetype k = g.primeiro; k >= 0; k = episodiosLidos_[k].seguinte) {
+                const EpisodioM3u &lido = episodiosLidos_[k].episodio;
                 if (lido.temporada.value_or(0) == temporada && lido.episodio.value_or(0) == numero) {
                     return;
                 }
@@ -559,14 +591,14 @@ private:
             g.temporadaTitulo = temporada;
             g.episodioTitulo = numero;
         }
-        const qsizetype novo = qsizetype(episodiosLidos_.size()) - 1;
-        (g.ultimo >= 0 ? episodiosLidos_[std::size_t(g.ultimo)].seguinte : g.primeiro) = novo;
+        const qsizetype novo = episodiosLidos_.size() - 1;
+        (g.ultimo >= 0 ? episodiosLidos_[g.ultimo].seguinte : g.primeiro) = novo;
         g.ultimo = novo;
         ++g.tamanho;
         ++episodios_;
         if (g.tamanho == procuraDireta) {
-            for (qsizetype k = g.primeiro; k >= 0; k = episodiosLidos_[std::size_t(k)].seguinte) {
-                const EpisodioM3u &lido = episodiosLidos_[std::size_t(k)].episodio;
+            for (qsizetype k = g.primeiro; k >= 0; k = episodiosLidos_[k].seguinte) {
+                const EpisodioM3u &lido = episodiosLidos_[k].episodio;
                 tomados_.insert(chaveTomado(grupo, lido.temporada.value_or(0), lido.episodio.value_or(0)));
             }
         }
@@ -666,7 +698,7 @@ private:
     TabelaIdsM3u<qsizetype> indiceGrupo_;
     TabelaIdsM3u<GrupoLembrado> grupoPorLugar_;
     QList<Grupo> grupos_;
-    std::vector<EpisodioLido> episodiosLidos_;
+    ListaEmBlocos<EpisodioLido> episodiosLidos_;
     // Group, season and episode of every episode kept in a group of at least
     // `procuraDireta` episodes.
     QSet<qint64> tomados_;
@@ -701,13 +733,17 @@ ListaM3u ConstrutorListaM3u::concluir(const std::optional<QString> &urlGuia) {
     // A group's episodes by their places in the list, sorted.
     std::vector<qsizetype> ordem;
     for (Grupo &g : grupos_) {
+        // The last group's episodes went to its series, or nowhere.
+        for (const qsizetype k : ordem) {
+            episodiosLidos_.largar(k);
+        }
         ordem.clear();
-        for (qsizetype k = g.primeiro; k >= 0; k = episodiosLidos_[std::size_t(k)].seguinte) {
+        for (qsizetype k = g.primeiro; k >= 0; k = episodiosLidos_[k].seguinte) {
             ordem.push_back(k);
         }
         const auto antes = [&](qsizetype ka, qsizetype kb) {
-            const EpisodioM3u &a = episodiosLidos_[std::size_t(ka)].episodio;
-            const EpisodioM3u &b = episodiosLidos_[std::size_t(kb)].episodio;
+            const EpisodioM3u &a = episodiosLidos_[ka].episodio;
+            const EpisodioM3u &b = episodiosLidos_[kb].episodio;
             const int ta = a.temporada.value_or(0), tb = b.temporada.value_or(0);
             if (ta != tb) {
                 return ta < tb;
@@ -737,7 +773,7 @@ ListaM3u ConstrutorListaM3u::concluir(const std::optional<QString> &urlGuia) {
         const std::optional<int> ano = g.chave.ano;
         std::optional<QString> capa;
         for (const qsizetype k : ordem) {
-            if ((capa = aparadoOuNada(episodiosLidos_[std::size_t(k)].episodio.capa))) {
+            if ((capa = aparadoOuNada(episodiosLidos_[k].episodio.capa))) {
                 break;
             }
         }
@@ -746,7 +782,7 @@ ListaM3u ConstrutorListaM3u::concluir(const std::optional<QString> &urlGuia) {
         // in a list of their own size.
         QList<EpisodioM3u> guardados;
         for (const qsizetype k : ordem) {
-            EpisodioM3u &e = episodiosLidos_[std::size_t(k)].episodio;
+            EpisodioM3u &e = episodiosLidos_[k].episodio;
             const auto lugar = e.id != 0 ? lugarLivre(lista_.urlPorEpisodio, e.url, e.id)
                                          : lugarLivre(lista_.urlPorEpisodio, e.url);
             if (!lugar) {
