@@ -620,7 +620,8 @@ private:
         LugarEpisodio lugar;
         qint64 idSerie = idLido;
         if (idSerie == 0) {
-            lugar = {LugarTexto(grupoTexto), LugarTexto(item.titulo), item.ano.value_or(-1), item.ano.has_value()};
+            lugar = {LugarTexto(grupoTexto), LugarTexto(item.titulo), item.ano.value_or(-1),
+                     item.ano.has_value()};
             bool novo = false;
             lembrado = porLugar(grupoPorLugar_, lugar, lugar.hash(), novo);
             if (lembrado && !novo) {
@@ -1021,8 +1022,9 @@ private:
             lidos.hashGrupo = qHash(QStringView(*item.entrada.groupTitle), QHashSeed::globalSeed());
         }
         if (item.tipo == M3UKind::episode) {
-            lidos.idSerie = idDeSerie(item.entrada.groupTitle ? QStringView(*item.entrada.groupTitle) : QStringView(),
-                                      item.tituloNormal, item.ano);
+            lidos.idSerie =
+                idDeSerie(item.entrada.groupTitle ? QStringView(*item.entrada.groupTitle) : QStringView(),
+                          item.tituloNormal, item.ano);
         }
         atual_->itens.push_back(std::move(item));
         atual_->enderecos.push_back(lidos);
