@@ -94,6 +94,14 @@ public:
         }
         return nome;
     }
+    // The same, kept in `lembrada` (null until first asked) by a caller that
+    // found the group's text itself.
+    const QString &categoria(const QString &grupo, QString &lembrada) {
+        if (lembrada.isNull()) {
+            lembrada = categoriaDe(grupo);
+        }
+        return lembrada;
+    }
     QList<CategoriaListagem> lista;
 
 private:
@@ -119,8 +127,12 @@ private:
 };
 
 std::optional<QString> aparadoOuNada(const std::optional<QString> &v) {
-    if (!v) {
+    if (!v || v->isEmpty()) {
         return std::nullopt;
+    }
+    // Nearly every value has nothing to trim: kept as it is, with no call.
+    if (!v->front().isSpace() && !v->back().isSpace()) {
+        return v;
     }
     QString t = v->trimmed();
     if (t.isEmpty()) {
@@ -138,6 +150,13 @@ struct ChaveGrupoEpisodio {
     std::optional<int> ano;
 
     bool operator==(const ChaveGrupoEpisodio &) const = default;
+    // The same as comparing with the key these make, without making it. The
+    // group title is mostly the very text this key holds.
+    bool igual(const QString &g, const QString &t, std::optional<int> a) const {
+        const bool mesmoGrupo =
+            (g.constData() == grupo.constData() && g.size() == grupo.size()) || g == grupo;
+        return ano == a && mesmoGrupo && titulo == t;
+    }
     // The series' own key, whose hash gives its id.
     QString texto() const {
         QString chave = grupo + u'\n' + titulo;
@@ -152,7 +171,7 @@ constexpr qint64 mascara52Series = (qint64(1) << 52) - 1;
 
 // idDeChave of the series' key ("serie:" and the group's key text), with no
 // text made for an ASCII key, as nearly every one is.
-qint64 idDeSerie(const ChaveGrupoEpisodio &c) {
+qint64 idDeSerie(QStringView grupo, QStringView titulo, std::optional<int> ano) {
     quint64 h = 0xcbf29ce484222325ULL;
     bool ascii = true;
     const auto juntar = [&](QStringView t) {
@@ -164,12 +183,12 @@ qint64 idDeSerie(const ChaveGrupoEpisodio &c) {
         }
     };
     juntar(u"serie:");
-    juntar(c.grupo);
+    juntar(grupo);
     juntar(u"\n");
-    juntar(c.titulo);
-    if (c.ano) {
+    juntar(titulo);
+    if (ano) {
         char algarismos[16];
-        const auto fim = std::to_chars(algarismos, algarismos + sizeof algarismos, *c.ano).ptr;
+        const auto fim = std::to_chars(algarismos, algarismos + sizeof algarismos, *ano).ptr;
         juntar(u"\n");
         for (const char *a = algarismos; a < fim; ++a) {
             h ^= static_cast<unsigned char>(*a);
@@ -177,7 +196,8 @@ qint64 idDeSerie(const ChaveGrupoEpisodio &c) {
         }
     }
     if (!ascii) {
-        return idDeChave(QStringLiteral("serie:") + c.texto());
+        return idDeChave(QStringLiteral("serie:") +
+                         ChaveGrupoEpisodio{grupo.toString(), titulo.toString(), ano}.texto());
     }
     const qint64 id = qint64(h & quint64(mascara52Series));
     return id == 0 ? 1 : id;
@@ -222,24 +242,20 @@ public:
         return QString(QStringPrivate(d, inicio, n));
     }
 
-    // The entry's own texts into the blocks; one that repeats the name stays
-    // the name. Group titles are already one shared text per group.
-    void fixar(M3UEntry &e) {
-        const QString nome = copia(e.nome);
-        if (e.tvgName) {
-            // The same characters, whether shared as one text or viewed in one piece.
-            const bool mesmo = !e.nome.isEmpty() && e.tvgName->constData() == e.nome.constData() &&
-                               e.tvgName->size() == e.nome.size();
-            *e.tvgName = mesmo ? nome : copia(*e.tvgName);
+    // A value as a record keeps it, trimmed (none when that leaves nothing),
+    // in the blocks.
+    std::optional<QString> copiaAparada(const std::optional<QString> &v) {
+        if (!v || v->isEmpty()) {
+            return std::nullopt;
         }
-        e.nome = nome;
-        e.url = copia(e.url);
-        if (e.tvgId) {
-            *e.tvgId = copia(*e.tvgId);
+        if (!v->front().isSpace() && !v->back().isSpace()) {
+            return copia(*v);
         }
-        if (e.tvgLogo) {
-            *e.tvgLogo = copia(*e.tvgLogo);
+        const QString t = v->trimmed();
+        if (t.isEmpty()) {
+            return std::nullopt;
         }
+        return copia(t);
     }
 
 private:
@@ -248,6 +264,106 @@ private:
     QString bloco_;
     char16_t *cursor_ = nullptr;
     qsizetype livre_ = 0;
+};
+
+// The group titles of a list read in pieces, one shared text each, and the
+// category each kind made of it. An entry's group is found with the hash its
+// reading thread worked out, and its category comes with it: no text is
+// hashed, and no second table is looked up, on the building thread. Bounded as
+// the reader's shared texts are: past `limite` groups, none is found.
+class GruposLista {
+public:
+    struct Grupo {
+        QString texto;
+        QString categorias[3]; // by M3UKind, null until that kind asks
+        std::size_t hash = 0;
+    };
+
+    // The group of a non-empty `valor` whose seeded hash is `hash`; valid
+    // until the next call.
+    Grupo *grupo(QStringView valor, std::size_t hash) {
+        std::size_t mascara = lugares_.size() - 1;
+        std::size_t i = hash & mascara;
+        if (!lugares_.empty()) {
+            for (; lugares_[i] != 0; i = (i + 1) & mascara) {
+                Grupo &g = grupos_[lugares_[i] - 1];
+                if (g.hash == hash && QStringView(g.texto) == valor) {
+                    return &g;
+                }
+            }
+        }
+        if (grupos_.size() >= limite) {
+            return nullptr;
+        }
+        if (2 * (grupos_.size() + 1) > lugares_.size()) {
+            lugares_.assign(std::max<std::size_t>(64, 2 * lugares_.size()), 0);
+            mascara = lugares_.size() - 1;
+            for (std::size_t k = 0; k < grupos_.size(); ++k) {
+                std::size_t j = grupos_[k].hash & mascara;
+                while (lugares_[j] != 0) {
+                    j = (j + 1) & mascara;
+                }
+                lugares_[j] = quint32(k + 1);
+            }
+            for (i = hash & mascara; lugares_[i] != 0; i = (i + 1) & mascara) {
+            }
+        }
+        grupos_.push_back(Grupo{valor.toString(), {}, hash});
+        lugares_[i] = quint32(grupos_.size());
+        return &grupos_.back();
+    }
+
+private:
+    static constexpr std::size_t limite = 65'536;
+    std::vector<Grupo> grupos_;
+    // 0 for a free place, else a group's index + 1.
+    std::vector<quint32> lugares_;
+};
+
+// Values kept in reading order, in blocks, each block let go as soon as every
+// value in it was let go (`largar`): what is made from them can grow while
+// they go, and the two are never held whole together.
+template <typename T> class ListaEmBlocos {
+public:
+    qsizetype size() const { return n_; }
+    T &operator[](qsizetype k) { return blocos_[std::size_t(k >> bits)].valores[std::size_t(k & mascara)]; }
+    void push_back(T &&v) {
+        if ((n_ & mascara) == 0) {
+            blocos_.push_back(Bloco{std::make_unique<T[]>(porBloco), 0});
+        }
+        Bloco &b = blocos_.back();
+        b.valores[std::size_t(n_ & mascara)] = std::move(v);
+        ++b.vivos;
+        ++n_;
+    }
+    void largar(qsizetype k) {
+        Bloco &b = blocos_[std::size_t(k >> bits)];
+        if (--b.vivos == 0) {
+            b.valores.reset();
+        }
+    }
+
+private:
+    // Small enough to come from, and go back to, the heap the records take
+    // their room from.
+    static constexpr int bits = 10;
+    static constexpr qsizetype porBloco = qsizetype(1) << bits, mascara = porBloco - 1;
+    struct Bloco {
+        std::unique_ptr<T[]> valores;
+        qsizetype vivos = 0;
+    };
+    std::vector<Bloco> blocos_;
+    qsizetype n_ = 0;
+};
+
+// What a reading thread works out of an entry beside the entry itself, so
+// that the building thread does not: the id and extension of its address, and
+// the seeded hash of its group title (when it has a non-empty one), and an
+// episode's series id.
+struct LidosDaEntrada {
+    IdEExtensaoLidos endereco;
+    std::size_t hashGrupo = 0;
+    qint64 idSerie = 0; // an episode's: idDeSerie of its group's key
 };
 
 } // namespace
@@ -311,16 +427,29 @@ public:
     ConstrutorListaM3u(qint64 limiteEntradas, qint64 &textoLido)
         : limiteEntradas_(limiteEntradas), textoLido_(textoLido) {}
 
-    // With `lidos`, the address's id and extension as idEExtensaoLidos read
-    // them (for an episode or a channel only the id).
-    void receber(ParsedItem &&item, const IdEExtensaoLidos *lidos = nullptr) {
+    // With `lidos`, what the reading thread worked out of the entry: the
+    // address's id and extension as idEExtensaoLidos read them (for an episode
+    // or a channel only the id), and its group title's hash.
+    void receber(ParsedItem &&item, const LidosDaEntrada *lidos = nullptr) {
+        GruposLista::Grupo *grupo = nullptr;
         if (gruposComoVistas_ && item.entrada.groupTitle) {
-            *item.entrada.groupTitle = titulosGrupos_.texto(*item.entrada.groupTitle);
+            std::optional<QString> &titulo = item.entrada.groupTitle;
+            if (lidos && !titulo->isEmpty()) {
+                grupo = gruposTitulos_.grupo(*titulo, lidos->hashGrupo);
+            }
+            // A channel's or a film's group title is only read for its
+            // category, which the group holds: it stays a view.
+            if (!grupo) {
+                *titulo = titulosGrupos_.texto(*titulo);
+            } else if (item.tipo == M3UKind::episode) {
+                *titulo = grupo->texto;
+            }
         }
+        const IdEExtensaoLidos *endereco = lidos ? &lidos->endereco : nullptr;
         switch (item.tipo) {
-        case M3UKind::live: canal(std::move(item), lidos); break;
-        case M3UKind::movie: filme(std::move(item), lidos); break;
-        case M3UKind::episode: episodio(std::move(item), lidos); break;
+        case M3UKind::live: canal(std::move(item), endereco, grupo); break;
+        case M3UKind::movie: filme(std::move(item), endereco, grupo); break;
+        case M3UKind::episode: episodio(std::move(item), endereco, lidos ? lidos->idSerie : 0); break;
         }
     }
 
@@ -370,25 +499,27 @@ private:
         }
     }
 
-    void canal(ParsedItem &&item, const IdEExtensaoLidos *lidos) {
+    void canal(ParsedItem &&item, const IdEExtensaoLidos *lidos, GruposLista::Grupo *grupo) {
         const auto lugar = lidos ? lugarLivre(lista_.urlPorCanal, item.entrada.url, lidos->id)
                                  : lugarLivre(lista_.urlPorCanal, item.entrada.url);
         if (!lugar) {
             return;
         }
         contar();
-        M3UEntry &e = item.entrada;
-        textos_.fixar(e);
-        *lugar->lugar = e.url;
+        const M3UEntry &e = item.entrada;
+        // Only what the record and the address table keep is copied, each
+        // text once and straight to where it stays.
+        *lugar->lugar = textos_.copia(e.url);
         CanalListagem &c = lista_.canais.emplaceBack();
         c.streamId = lugar->id;
-        c.nome = e.nome;
-        c.idCategoria = catCanais_.categoria(e.groupTitle);
-        c.icone = aparadoOuNada(e.tvgLogo);
-        c.epgId = aparadoOuNada(e.tvgId);
+        c.nome = textos_.copia(e.nome);
+        c.idCategoria = grupo ? catCanais_.categoria(grupo->texto, grupo->categorias[int(M3UKind::live)])
+                              : catCanais_.categoria(e.groupTitle);
+        c.icone = textos_.copiaAparada(e.tvgLogo);
+        c.epgId = textos_.copiaAparada(e.tvgId);
     }
 
-    void filme(ParsedItem &&item, const IdEExtensaoLidos *lidos) {
+    void filme(ParsedItem &&item, const IdEExtensaoLidos *lidos, GruposLista::Grupo *grupo) {
         // The address is read once for its id and its extension.
         IdEExtensao endereco;
         if (!lidos) {
@@ -414,7 +545,8 @@ private:
         FilmeListagem &f = lista_.filmes.emplaceBack();
         f.streamId = lugar->id;
         f.nome = e.nome;
-        f.idCategoria = catFilmes_.categoria(e.groupTitle);
+        f.idCategoria = grupo ? catFilmes_.categoria(grupo->texto, grupo->categorias[int(M3UKind::movie)])
+                              : catFilmes_.categoria(e.groupTitle);
         f.extensao = endereco.extensao ? std::move(*endereco.extensao) : QStringLiteral("mp4");
         f.icone = aparadoOuNada(e.tvgLogo);
         *lugar->lugar = FilmeM3u{std::move(e.nome), std::move(e.tvgLogo), std::move(e.url)};
@@ -423,16 +555,16 @@ private:
     // Episodes gather by group title, normalised title and year, in order of
     // first appearance. Within a group the first item of each season and
     // episode is the one a stable sort would keep; later ones go at once.
-    void episodio(ParsedItem &&item, const IdEExtensaoLidos *lidos) {
-        const qsizetype grupo = grupoDe(item);
-        QList<EpisodioLido> &itens = grupos_[grupo].itens;
+    void episodio(ParsedItem &&item, const IdEExtensaoLidos *lidos, qint64 idSerie) {
+        const qsizetype grupo = grupoDe(item, idSerie);
+        Grupo &g = grupos_[grupo];
         const int temporada = item.temporada.value_or(0), numero = item.episodio.value_or(0);
         // Most groups hold a few episodes: looking through them is cheaper
         // than a look-up in the set, which holds the larger groups' numbers.
-        if (itens.size() < procuraDireta) {
-            for (const EpisodioLido &lido : std::as_const(itens)) {
-                if (lido.episodio.temporada.value_or(0) == temporada &&
-                    lido.episodio.episodio.value_or(0) == numero) {
+        if (g.tamanho < procuraDireta) {
+            for (qsizetype k = g.primeiro; k >= 0; k = episodiosLidos_[k].seguinte) {
+                const EpisodioM3u &lido = episodiosLidos_[k].episodio;
+                if (lido.temporada.value_or(0) == temporada && lido.episodio.value_or(0) == numero) {
                     return;
                 }
             }
@@ -447,16 +579,27 @@ private:
         contar();
         const M3UEntry &e = item.entrada;
         // The address's id, when it was read, waits in the episode's id.
-        itens.append(EpisodioLido{
+        episodiosLidos_.push_back(EpisodioLido{
             EpisodioM3u{lidos ? lidos->id : 0, textos_.copia(e.nome), textos_.copia(e.url),
                         e.tvgLogo ? std::optional<QString>(textos_.copia(*e.tvgLogo)) : std::nullopt,
                         item.temporada, item.episodio},
-            std::move(item.titulo)});
+            -1});
+        // The series is named by the title of the episode sorting first: the
+        // lowest season and episode (no two kept share both).
+        if (g.primeiro < 0 || std::pair(temporada, numero) < std::pair(g.temporadaTitulo, g.episodioTitulo)) {
+            g.titulo = std::move(item.titulo);
+            g.temporadaTitulo = temporada;
+            g.episodioTitulo = numero;
+        }
+        const qsizetype novo = episodiosLidos_.size() - 1;
+        (g.ultimo >= 0 ? episodiosLidos_[g.ultimo].seguinte : g.primeiro) = novo;
+        g.ultimo = novo;
+        ++g.tamanho;
         ++episodios_;
-        if (itens.size() == procuraDireta) {
-            for (const EpisodioLido &lido : std::as_const(itens)) {
-                tomados_.insert(chaveTomado(grupo, lido.episodio.temporada.value_or(0),
-                                            lido.episodio.episodio.value_or(0)));
+        if (g.tamanho == procuraDireta) {
+            for (qsizetype k = g.primeiro; k >= 0; k = episodiosLidos_[k].seguinte) {
+                const EpisodioM3u &lido = episodiosLidos_[k].episodio;
+                tomados_.insert(chaveTomado(grupo, lido.temporada.value_or(0), lido.episodio.value_or(0)));
             }
         }
     }
@@ -468,28 +611,34 @@ private:
     }
 
     // Each table is looked up once: a new key's place is taken in the same
-    // look-up that finds it missing.
-    qsizetype grupoDe(const ParsedItem &item) {
-        const QString grupoTexto = item.entrada.groupTitle.value_or(QString());
-        const LugarEpisodio lugar{LugarTexto(grupoTexto), LugarTexto(item.titulo), item.ano.value_or(-1),
-                                  item.ano.has_value()};
-        bool novo = false;
-        GrupoLembrado *lembrado = porLugar(grupoPorLugar_, lugar, lugar.hash(), novo);
-        if (lembrado && !novo) {
-            return lembrado->grupo;
+    // look-up that finds it missing. With `idLido`, the series' id its reading
+    // thread worked out, the group is found by that id alone.
+    qsizetype grupoDe(const ParsedItem &item, qint64 idLido) {
+        static const QString semGrupo;
+        const QString &grupoTexto = item.entrada.groupTitle ? *item.entrada.groupTitle : semGrupo;
+        GrupoLembrado *lembrado = nullptr;
+        LugarEpisodio lugar;
+        qint64 idSerie = idLido;
+        if (idSerie == 0) {
+            lugar = {LugarTexto(grupoTexto), LugarTexto(item.titulo), item.ano.value_or(-1),
+                     item.ano.has_value()};
+            bool novo = false;
+            lembrado = porLugar(grupoPorLugar_, lugar, lugar.hash(), novo);
+            if (lembrado && !novo) {
+                return lembrado->grupo;
+            }
+            idSerie = idDeSerie(grupoTexto, item.tituloNormal, item.ano);
         }
-        ChaveGrupoEpisodio chave{grupoTexto, item.tituloNormal, item.ano};
-        // The groups by their series' id, which is worked out here once; two
-        // keys on one id move up by one, their texts compared.
-        const qint64 idSerie = idDeSerie(chave);
+        // The groups by their series' id; two keys on one id move up by one,
+        // their texts compared.
         qsizetype grupo = 0;
         for (qint64 h = idSerie;; ++h) {
             bool criado = false;
             qsizetype &indice = indiceGrupo_.lugar(h, criado);
             if (criado) {
                 indice = grupos_.size();
-                grupos_.append(Grupo{std::move(chave), idSerie, {}});
-            } else if (grupos_[indice].chave != chave) {
+                grupos_.append(Grupo{ChaveGrupoEpisodio{grupoTexto, item.tituloNormal, item.ano}, idSerie});
+            } else if (!grupos_[indice].chave.igual(grupoTexto, item.tituloNormal, item.ano)) {
                 continue;
             }
             grupo = indice;
@@ -502,15 +651,22 @@ private:
         return grupo;
     }
 
-    // An episode while its series gathers: its title names the series.
+    // An episode while its series gathers. Every episode kept is in one
+    // list, in reading order; each group chains its own through it, so that
+    // a group of a few episodes costs no list of its own, grown an episode
+    // at a time.
     struct EpisodioLido {
         EpisodioM3u episodio;
-        QString titulo;
+        qsizetype seguinte = -1; // the group's next episode
     };
     struct Grupo {
         ChaveGrupoEpisodio chave;
         qint64 idSerie = 0; // idDeSerie of the key
-        QList<EpisodioLido> itens;
+        qsizetype primeiro = -1, ultimo = -1;
+        qsizetype tamanho = 0;
+        // The title that names the series, and its episode's numbers.
+        QString titulo;
+        int temporadaTitulo = 0, episodioTitulo = 0;
     };
     // An episode's group found by where its group title and title are.
     struct LugarEpisodio {
@@ -538,10 +694,12 @@ private:
     RegistoCategorias catCanais_, catFilmes_, catSeries_;
     TextosPartilhadosM3u extensoes_;
     TextosPartilhadosM3u titulosGrupos_;
+    GruposLista gruposTitulos_;
     BlocosTextos textos_;
     TabelaIdsM3u<qsizetype> indiceGrupo_;
     TabelaIdsM3u<GrupoLembrado> grupoPorLugar_;
     QList<Grupo> grupos_;
+    ListaEmBlocos<EpisodioLido> episodiosLidos_;
     // Group, season and episode of every episode kept in a group of at least
     // `procuraDireta` episodes.
     QSet<qint64> tomados_;
@@ -573,33 +731,39 @@ ListaM3u ConstrutorListaM3u::concluir(const std::optional<QString> &urlGuia) {
             }
         }
     };
+    // A group's episodes by their places in the list, sorted.
+    std::vector<qsizetype> ordem;
     for (Grupo &g : grupos_) {
-        // The group's episodes go to its series, or nowhere: either way the
-        // group no longer holds them.
-        QList<EpisodioLido> itens = std::exchange(g.itens, {});
-        const auto antes = [](const EpisodioLido &a, const EpisodioLido &b) {
-            const int ta = a.episodio.temporada.value_or(0), tb = b.episodio.temporada.value_or(0);
+        // The last group's episodes went to its series, or nowhere.
+        for (const qsizetype k : ordem) {
+            episodiosLidos_.largar(k);
+        }
+        ordem.clear();
+        for (qsizetype k = g.primeiro; k >= 0; k = episodiosLidos_[k].seguinte) {
+            ordem.push_back(k);
+        }
+        const auto antes = [&](qsizetype ka, qsizetype kb) {
+            const EpisodioM3u &a = episodiosLidos_[ka].episodio;
+            const EpisodioM3u &b = episodiosLidos_[kb].episodio;
+            const int ta = a.temporada.value_or(0), tb = b.temporada.value_or(0);
             if (ta != tb) {
                 return ta < tb;
             }
-            return a.episodio.episodio.value_or(0) < b.episodio.episodio.value_or(0);
+            return a.episodio.value_or(0) < b.episodio.value_or(0);
         };
         // Most series hold a few episodes: sorted in place, stable, with no
         // buffer to allocate as the library's stable sort does.
-        if (itens.size() <= 32) {
-            for (qsizetype i = 1; i < itens.size(); ++i) {
-                if (!antes(itens[i], itens[i - 1])) {
-                    continue;
+        if (ordem.size() <= 32) {
+            for (std::size_t i = 1; i < ordem.size(); ++i) {
+                const qsizetype movido = ordem[i];
+                std::size_t j = i;
+                for (; j > 0 && antes(movido, ordem[j - 1]); --j) {
+                    ordem[j] = ordem[j - 1];
                 }
-                EpisodioLido movido = std::move(itens[i]);
-                qsizetype j = i;
-                for (; j > 0 && antes(movido, itens[j - 1]); --j) {
-                    itens[j] = std::move(itens[j - 1]);
-                }
-                itens[j] = std::move(movido);
+                ordem[j] = movido;
             }
         } else {
-            std::stable_sort(itens.begin(), itens.end(), antes);
+            std::stable_sort(ordem.begin(), ordem.end(), antes);
         }
         const auto idSerie = registarSerie(g.chave, g.idSerie);
         if (!idSerie) {
@@ -609,17 +773,17 @@ ListaM3u ConstrutorListaM3u::concluir(const std::optional<QString> &urlGuia) {
         // cover come from every item, the ones dropped below too.
         const std::optional<int> ano = g.chave.ano;
         std::optional<QString> capa;
-        for (const EpisodioLido &e : std::as_const(itens)) {
-            if ((capa = aparadoOuNada(e.episodio.capa))) {
+        for (const qsizetype k : ordem) {
+            if ((capa = aparadoOuNada(episodiosLidos_[k].episodio.capa))) {
                 break;
             }
         }
-        QString nome = itens.first().titulo;
+        QString nome = std::move(g.titulo);
         // An episode whose address came before is dropped; the rest get ids,
         // in a list of their own size.
         QList<EpisodioM3u> guardados;
-        for (EpisodioLido &lido : itens) {
-            EpisodioM3u &e = lido.episodio;
+        for (const qsizetype k : ordem) {
+            EpisodioM3u &e = episodiosLidos_[k].episodio;
             const auto lugar = e.id != 0 ? lugarLivre(lista_.urlPorEpisodio, e.url, e.id)
                                          : lugarLivre(lista_.urlPorEpisodio, e.url);
             if (!lugar) {
@@ -628,17 +792,16 @@ ListaM3u ConstrutorListaM3u::concluir(const std::optional<QString> &urlGuia) {
             *lugar->lugar = e.url;
             e.id = lugar->id;
             if (guardados.isEmpty()) {
-                guardados.reserve(itens.size());
+                guardados.reserve(qsizetype(ordem.size()));
             }
             guardados.append(std::move(e));
         }
         if (guardados.isEmpty()) {
             continue;
         }
-        if (guardados.size() < itens.size()) {
+        if (guardados.size() < qsizetype(ordem.size())) {
             guardados.squeeze();
         }
-        itens = {};
         if (ano) {
             nome += QStringLiteral(" (") + QString::number(*ano) + u')';
         }
@@ -653,6 +816,7 @@ ListaM3u ConstrutorListaM3u::concluir(const std::optional<QString> &urlGuia) {
             SerieM3u{std::move(nome), std::move(capa), std::move(guardados)};
     }
     grupos_.clear();
+    episodiosLidos_ = {};
     lista_.categoriasCanais = std::move(catCanais_.lista);
     lista_.categoriasFilmes = std::move(catFilmes_.lista);
     lista_.categoriasSeries = std::move(catSeries_.lista);
@@ -752,8 +916,8 @@ ListaM3u converter(const QByteArray &bytes, qint64 limite, qint64 limiteEntradas
 struct LugarPedaco {
     QString texto;
     std::vector<ParsedItem> itens;
-    // Each entry's address as idEExtensaoLidos reads it.
-    std::vector<IdEExtensaoLidos> enderecos;
+    // What was read of each entry beside it.
+    std::vector<LidosDaEntrada> enderecos;
 };
 
 struct PedacoLista {
@@ -848,11 +1012,19 @@ private:
     // The address is read here too, off the building thread; a channel's
     // or an episode's only for its id.
     void guardar(ParsedItem &&item) {
-        IdEExtensaoLidos lidos;
+        LidosDaEntrada lidos;
         if (item.tipo == M3UKind::movie) {
-            lidos = idEExtensaoLidos(item.entrada.url);
+            lidos.endereco = idEExtensaoLidos(item.entrada.url);
         } else {
-            lidos.id = idDeStream(item.entrada.url);
+            lidos.endereco.id = idDeStream(item.entrada.url);
+        }
+        if (item.entrada.groupTitle && !item.entrada.groupTitle->isEmpty()) {
+            lidos.hashGrupo = qHash(QStringView(*item.entrada.groupTitle), QHashSeed::globalSeed());
+        }
+        if (item.tipo == M3UKind::episode) {
+            lidos.idSerie =
+                idDeSerie(item.entrada.groupTitle ? QStringView(*item.entrada.groupTitle) : QStringView(),
+                          item.tituloNormal, item.ano);
         }
         atual_->itens.push_back(std::move(item));
         atual_->enderecos.push_back(lidos);
@@ -925,11 +1097,11 @@ struct LeituraEmPedacos {
                 return std::nullopt;
             }
             std::vector<ParsedItem> &itens = p.lugar->itens;
-            const std::vector<IdEExtensaoLidos> &enderecos = p.lugar->enderecos;
+            const std::vector<LidosDaEntrada> &enderecos = p.lugar->enderecos;
             constexpr std::size_t adiante = 8;
             for (std::size_t k = 0; k < itens.size(); ++k) {
                 if (k + adiante < itens.size()) {
-                    construtor.antever(itens[k + adiante].tipo, enderecos[k + adiante].id);
+                    construtor.antever(itens[k + adiante].tipo, enderecos[k + adiante].endereco.id);
                 }
                 construtor.receber(std::move(itens[k]), &enderecos[k]);
             }
@@ -967,9 +1139,10 @@ std::optional<ListaM3u> converterEmPedacos(const QByteArray &bytes, qint64 limit
                                            const std::vector<qsizetype> &inicios, qsizetype tamanho) {
     auto leitura = std::make_shared<LeituraEmPedacos>();
     leitura->bytes = bytes;
-    // Two readers keep ahead of the building, which takes about twice as
-    // long as reading; a third one and more pieces ahead only added memory.
-    constexpr int leitores = 2;
+    // A piece now takes a reader about as long as the building takes, so two
+    // readers only just keep ahead of it, and one that waits for a core holds
+    // the building up: a third keeps it fed. Each costs one more piece's room.
+    constexpr int leitores = 3;
     leitura->lugares.resize(std::size_t(std::min<qsizetype>(leitores + 2, qsizetype(inicios.size()))));
     for (LugarPedaco &l : leitura->lugares) {
         // A piece's text is its bytes and a little more; entries take a
