@@ -17,4 +17,11 @@ void devolverMemoriaLivre();
 // the process, before any thread allocates.
 void fixarLimiteBlocosGrandes();
 
+// Makes the heaps the process's worker threads will take, each with all its
+// room open from the start, so that a thread filling its heap does not change
+// the process's memory map a page at a time while the others fault in pages.
+// Call it early, before the worker threads start; their pages stay untouched
+// until used.
+void prepararHeapsDosFios();
+
 } // namespace zuna

@@ -86,6 +86,7 @@ void sairComSinais() {
 
 int main(int argc, char **argv) {
     fixarLimiteBlocosGrandes();
+    prepararHeapsDosFios();
     const QStringList argumentos = lerArgumentos(argc, argv);
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
     AplicacaoCorvel aplicacao(argc, argv);
