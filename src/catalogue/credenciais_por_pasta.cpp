@@ -107,8 +107,13 @@ void EnderecosSemCredenciais::escrever(EscritorJson &escritor, const QString &en
 }
 
 void EnderecosComCredenciais::repor(Titulo &titulo) {
-    for (QString &url : titulo.fontesUrl) {
-        url = repor(url);
+    for (qsizetype i = 0; i < titulo.fontesUrl.size(); ++i) {
+        const QString url = titulo.fontesUrl.at(i);
+        QString reposto = repor(url);
+        // An address left as it was keeps its shared form.
+        if (reposto != url) {
+            titulo.fontesUrl.replace(i, std::move(reposto));
+        }
     }
 }
 

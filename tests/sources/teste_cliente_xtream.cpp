@@ -128,6 +128,52 @@ private Q_SLOTS:
                  QStringLiteral(" http://h:8080/a"));
     }
 
+    // Titles keep a film's address as the source's shared part and the stream
+    // id: read back, it must be the very address the client gives, account and
+    // password (which holds a '/') included.
+    void enderecosGuardadosDosFilmes_data() {
+        QTest::addColumn<qint64>("id");
+        QTest::addColumn<QString>("extensao");
+        QTest::addColumn<bool>("emPartes");
+        QTest::newRow("mkv") << qint64(12) << QStringLiteral("mkv") << true;
+        QTest::newRow("id zero") << qint64(0) << QStringLiteral("mp4") << true;
+        QTest::newRow("id grande") << qint64(9007199254740993) << QStringLiteral("mp4") << true;
+        QTest::newRow("sem extensão") << qint64(5) << QString() << true;
+        QTest::newRow("extensão com ponto") << qint64(6) << QStringLiteral("tar.gz") << true;
+        // A container with a '/' would move where the id goes: kept whole.
+        QTest::newRow("extensão com barra") << qint64(7) << QStringLiteral("a/b") << false;
+        QTest::newRow("id negativo") << qint64(-3) << QStringLiteral("mp4") << false;
+    }
+    void enderecosGuardadosDosFilmes() {
+        QFETCH(qint64, id);
+        QFETCH(QString, extensao);
+        QFETCH(bool, emPartes);
+        const auto c = cliente();
+        const EnderecoFilmeGuardado guardar = c->enderecosFilmesGuardados();
+        const EnderecoFonte guardado = guardar(id, extensao);
+        const QString esperado = c->urlFilme(id, extensao);
+        QCOMPARE(guardado.texto(), esperado);
+        QCOMPARE(guardado.emPartes(), emPartes);
+        QVERIFY(guardado == EnderecoFonte(esperado));
+        QVERIFY(EnderecoFonte(esperado) == guardado);
+        // Another film of the same container: its own address, not the first one's.
+        const EnderecoFonte outro = guardar(id + 1, extensao);
+        QCOMPARE(outro.texto(), c->urlFilme(id + 1, extensao));
+        QVERIFY(!(outro == guardado));
+        // As a title's list, the texts read as the client's addresses, in order.
+        EnderecosFontes lista;
+        lista.push_back(guardado);
+        lista.push_back(outro);
+        const QStringList textos = {esperado, c->urlFilme(id + 1, extensao)};
+        QCOMPARE(lista.textos(), textos);
+        QVERIFY(lista == EnderecosFontes(textos));
+        QStringList lidos;
+        for (const QString &url : lista) {
+            lidos << url;
+        }
+        QCOMPARE(lidos, textos);
+    }
+
     void credenciaisChegamIntactasAoPainel() {
         servidor->responder(caminhoApi(), RespostaTeste::json(contaValida()));
         const auto c = cliente();
