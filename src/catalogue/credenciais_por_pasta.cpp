@@ -107,13 +107,10 @@ void EnderecosSemCredenciais::escrever(EscritorJson &escritor, const QString &en
 }
 
 void EnderecosComCredenciais::repor(Titulo &titulo) {
+    // A stored catalogue holds as many addresses as the one that was saved:
+    // read back, they share their source's part again.
     for (qsizetype i = 0; i < titulo.fontesUrl.size(); ++i) {
-        const QString url = titulo.fontesUrl.at(i);
-        QString reposto = repor(url);
-        // An address left as it was keeps its shared form.
-        if (reposto != url) {
-            titulo.fontesUrl.replace(i, std::move(reposto));
-        }
+        titulo.fontesUrl.replace(i, moldes_.guardar(repor(titulo.fontesUrl.at(i))));
     }
 }
 

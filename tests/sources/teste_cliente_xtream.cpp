@@ -174,6 +174,45 @@ private Q_SLOTS:
         QCOMPARE(lidos, textos);
     }
 
+    // Addresses read back whole from a stored catalogue: kept in parts only
+    // when the id reads back as the very same text.
+    void enderecosLidosGuardadosEmPartes_data() {
+        QTest::addColumn<QString>("endereco");
+        QTest::addColumn<bool>("emPartes");
+        QTest::newRow("filme") << QStringLiteral("http://h:80/movie/u/S3gr3do+&=/ x/12.mkv") << true;
+        QTest::newRow("id zero") << QStringLiteral("http://h/movie/u/p/0.mp4") << true;
+        QTest::newRow("sem extensão") << QStringLiteral("http://h/movie/u/p/5.") << true;
+        QTest::newRow("dois pontos") << QStringLiteral("http://h/movie/u/p/6.tar.gz") << true;
+        QTest::newRow("barra na consulta") << QStringLiteral("http://h/get.php?u=a/22.ts") << true;
+        QTest::newRow("zero à frente") << QStringLiteral("http://h/movie/u/p/012.mp4") << false;
+        QTest::newRow("sinal") << QStringLiteral("http://h/movie/u/p/-3.mp4") << false;
+        QTest::newRow("letras") << QStringLiteral("http://h/movie/u/p/12a.mp4") << false;
+        QTest::newRow("sem ponto") << QStringLiteral("http://h/movie/u/p/12") << false;
+        QTest::newRow("id enorme") << QStringLiteral("http://h/movie/u/p/9999999999999999999.mp4") << false;
+        QTest::newRow("sem barra") << QStringLiteral("12.mp4") << false;
+        QTest::newRow("vazio") << QString() << false;
+    }
+    void enderecosLidosGuardadosEmPartes() {
+        QFETCH(QString, endereco);
+        QFETCH(bool, emPartes);
+        MoldesEnderecos moldes;
+        const EnderecoFonte e = moldes.guardar(endereco);
+        QCOMPARE(e.texto(), endereco);
+        QCOMPARE(e.emPartes(), emPartes);
+        QVERIFY(e == EnderecoFonte(endereco));
+        // The next film of the same source and container shares the mould and
+        // still reads as its own address.
+        if (emPartes) {
+            const qsizetype barra = endereco.lastIndexOf(u'/');
+            const QString outro = endereco.left(barra + 1) + QStringLiteral("777") +
+                                  endereco.mid(endereco.indexOf(u'.', barra + 1));
+            const EnderecoFonte o = moldes.guardar(outro);
+            QCOMPARE(o.texto(), outro);
+            QVERIFY(o.emPartes());
+            QVERIFY(!(o == e));
+        }
+    }
+
     void credenciaisChegamIntactasAoPainel() {
         servidor->responder(caminhoApi(), RespostaTeste::json(contaValida()));
         const auto c = cliente();

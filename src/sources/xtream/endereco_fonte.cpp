@@ -50,6 +50,43 @@ bool EnderecoFonte::operator==(const EnderecoFonte &o) const {
     return texto() == o.texto();
 }
 
+EnderecoFonte MoldesEnderecos::guardar(const QString &endereco) {
+    const qsizetype barra = endereco.lastIndexOf(u'/');
+    const qsizetype ponto = barra < 0 ? -1 : endereco.indexOf(u'.', barra + 1);
+    const qsizetype digitos = ponto - barra - 1;
+    // Only an id that reads back as the very same digits (no sign, no leading
+    // zero, within range) may be taken out of the text.
+    if (ponto < 0 || digitos < 1 || digitos > 18 || (digitos > 1 && endereco[barra + 1] == u'0')) {
+        return EnderecoFonte(endereco);
+    }
+    qint64 id = 0;
+    for (qsizetype i = barra + 1; i < ponto; ++i) {
+        const char16_t c = endereco[i].unicode();
+        if (c < u'0' || c > u'9') {
+            return EnderecoFonte(endereco);
+        }
+        id = id * 10 + (c - u'0');
+    }
+    const QStringView antes = QStringView(endereco).first(barra + 1);
+    const QStringView depois = QStringView(endereco).sliced(ponto);
+    for (qsizetype i = 0; i < recentes_.size(); ++i) {
+        const QString &m = recentes_[i];
+        if (m.size() == antes.size() + depois.size() && m.startsWith(antes) && m.endsWith(depois)) {
+            return EnderecoFonte::comMolde(m, id);
+        }
+    }
+    QString molde;
+    molde.reserve(antes.size() + depois.size());
+    molde += antes;
+    molde += depois;
+    constexpr qsizetype kRecentes = 8;
+    if (recentes_.size() == kRecentes) {
+        recentes_.removeLast();
+    }
+    recentes_.prepend(molde);
+    return EnderecoFonte::comMolde(molde, id);
+}
+
 EnderecosFontes::EnderecosFontes(const QStringList &textos) {
     e_.reserve(textos.size());
     for (const QString &t : textos) {

@@ -43,6 +43,18 @@ private:
     qint64 id_ = -1;
 };
 
+// Addresses read back whole (from a stored catalogue) kept in parts when they
+// have a film address's shape, "<path>/<id>.<container>", sharing the moulds
+// this reader has met. One reader per thread.
+class MoldesEnderecos {
+public:
+    EnderecoFonte guardar(const QString &endereco);
+
+private:
+    // The last moulds met: a stored part holds runs of one source's films.
+    QList<QString> recentes_;
+};
+
 // A title's addresses, one per source copy: a list of `EnderecoFonte` read as
 // a list of texts.
 class EnderecosFontes {
