@@ -256,8 +256,13 @@ CanalPtr CredenciaisFontes::retirar(const CanalPtr &canal) const {
 }
 
 void CredenciaisFontes::repor(Titulo &titulo) const {
-    for (QString &url : titulo.fontesUrl) {
-        url = repor(url);
+    for (qsizetype i = 0; i < titulo.fontesUrl.size(); ++i) {
+        const QString url = titulo.fontesUrl.at(i);
+        QString reposto = repor(url);
+        // An address left as it was keeps its shared form.
+        if (reposto != url) {
+            titulo.fontesUrl.replace(i, std::move(reposto));
+        }
     }
 }
 

@@ -107,8 +107,10 @@ void EnderecosSemCredenciais::escrever(EscritorJson &escritor, const QString &en
 }
 
 void EnderecosComCredenciais::repor(Titulo &titulo) {
-    for (QString &url : titulo.fontesUrl) {
-        url = repor(url);
+    // A stored catalogue holds as many addresses as the one that was saved:
+    // read back, they share their source's part again.
+    for (qsizetype i = 0; i < titulo.fontesUrl.size(); ++i) {
+        titulo.fontesUrl.replace(i, moldes_.guardar(repor(titulo.fontesUrl.at(i))));
     }
 }
 

@@ -60,6 +60,7 @@ public:
 
 private:
     MemoriaPorPasta memoria_;
+    MoldesEnderecos moldes_;
 };
 
 // Stored addresses coming back (see `CredenciaisFontes::repor`). One object per
@@ -74,6 +75,7 @@ public:
 
 private:
     MemoriaPorPasta memoria_;
+    MoldesEnderecos moldes_;
 };
 
 } // namespace zuna

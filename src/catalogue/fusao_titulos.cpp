@@ -525,7 +525,8 @@ TituloPtr fundirTitulos(const TituloPtr &principal, const QList<TituloPtr> &outr
     membros += outros;
 
     struct Bloco {
-        QStringList urls, rotulos, origens;
+        EnderecosFontes urls;
+        QStringList rotulos, origens;
         int pontuacao = 0;
         qsizetype ordem = 0;
     };
@@ -536,12 +537,12 @@ TituloPtr fundirTitulos(const TituloPtr &principal, const QList<TituloPtr> &outr
         Bloco b;
         b.ordem = m;
         for (qsizetype i = 0; i < t.fontesUrl.size(); ++i) {
-            const QString &url = t.fontesUrl[i];
+            const QString url = t.fontesUrl[i];
             if (vistos.contains(url)) {
                 continue;
             }
             vistos.insert(url);
-            b.urls << url;
+            b.urls << t.fontesUrl.endereco(i);
             b.rotulos << (i < t.fontesRotulos.size() ? t.fontesRotulos[i] : QString());
             b.origens << (i < t.fontesOrigem.size() ? t.fontesOrigem[i] : QString());
         }

@@ -295,7 +295,7 @@ TituloPtr filmeDoGrupo(const GrupoFilmes &grupo, const Mapa &porFonte, const Ped
         if (daFonte == porFonte.constEnd() || !*daFonte) {
             continue;
         }
-        QString url;
+        EnderecoFonte url;
         try {
             url = pedir(*daFonte, e);
         } catch (const std::exception &erro) {
@@ -321,13 +321,14 @@ TituloPtr filmeDoGrupo(const GrupoFilmes &grupo, const Mapa &porFonte, const Ped
     const QList<qsizetype> ordem = ordemPorQualidade(t->fontesRotulos);
     const bool jaPorOrdem = std::is_sorted(ordem.begin(), ordem.end());
     if (!jaPorOrdem) {
-        QStringList rotulos, urls, origens;
+        QStringList rotulos, origens;
+        EnderecosFontes urls;
         rotulos.reserve(ordem.size());
         urls.reserve(ordem.size());
         origens.reserve(ordem.size());
         for (qsizetype i : ordem) {
             rotulos.push_back(t->fontesRotulos[i]);
-            urls.push_back(t->fontesUrl[i]);
+            urls.push_back(t->fontesUrl.endereco(i));
             origens.push_back(t->fontesOrigem[i]);
         }
         t->fontesRotulos = std::move(rotulos);
@@ -359,14 +360,14 @@ TituloPtr Titulo::deGrupoFilmes(const GrupoFilmes &grupo, const ClientesPorFonte
 
 TituloPtr Titulo::deGrupoFilmes(const GrupoFilmes &grupo, const EnderecosFilmes &enderecos,
                                 const QDateTime &agora) {
-    const auto pedir = [](const EnderecoFilme &endereco, const FilmeListagem &e) {
+    const auto pedir = [](const EnderecoFilmeGuardado &endereco, const FilmeListagem &e) {
         return endereco(e.streamId, e.extensao);
     };
     return filmeDoGrupo(grupo, enderecos, pedir, agora);
 }
 
 EnderecosFilmes enderecosFilmesDe(const ClientesPorFonte &clientes) {
-    return resolvedoresPorFonte(clientes, &ClienteFonte::enderecosFilmes);
+    return resolvedoresPorFonte(clientes, &ClienteFonte::enderecosFilmesGuardados);
 }
 
 TituloPtr Titulo::deGrupoSeries(const GrupoSeries &grupo, const QDateTime &agora) {

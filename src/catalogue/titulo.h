@@ -6,6 +6,7 @@
 #include "metadata/enumeracoes.h"
 #include "net/json_catalogo.h"
 #include "metadata/ficha_tmdb.h"
+#include "sources/xtream/endereco_fonte.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -28,7 +29,7 @@ struct GrupoSeries;
 using ClientesPorFonte = QHash<QString, std::shared_ptr<ClienteFonte>>;
 // The film addresses of every source id, callable from any thread (see
 // `ClienteFonte::enderecosFilmes`); an empty one stands for a source without client.
-using EnderecosFilmes = QHash<QString, std::function<QString(qint64 id, const QString &extensao)>>;
+using EnderecosFilmes = QHash<QString, std::function<EnderecoFonte(qint64 id, const QString &extensao)>>;
 
 class EscritorJson;
 class EscritaEnderecos;
@@ -140,7 +141,7 @@ struct Titulo {
     QDateTime addedAt;
     std::optional<qint64> tmdbId;
     std::optional<QString> category;
-    QStringList fontesUrl;
+    EnderecosFontes fontesUrl;
     QStringList fontesRotulos;
     QStringList fontesOrigem;
     QStringList seriesFontes;

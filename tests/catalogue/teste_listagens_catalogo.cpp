@@ -9,6 +9,7 @@
 #include "core/tarefas.h"
 #include "net/trabalhador.h"
 #include "sources/xtream/cliente_fonte.h"
+#include "sources/xtream/cliente_xtream.h"
 #include "sources/xtream/xtream_exception.h"
 
 #include <QMutex>
@@ -207,6 +208,7 @@ private Q_SLOTS:
     void titulosComAsMesmasFontesPartilhamALista();
     void listagemGuardaOsGruposSemFolga();
     void filmeSemClienteOuSemEnderecoFicaDeFora();
+    void enderecosDosFilmesEmPartesLidosEGuardados();
     void canaisComVariantesOrdenadas();
     void fonteSemEnderecosNaoDerrubaAsOutras();
     void enderecosDosCanaisPedidosForaDoFioQueCarrega();
@@ -768,6 +770,46 @@ void TesteListagensCatalogo::listagemGuardaOsGruposSemFolga() {
     QCOMPARE(series.size(), std::size_t(2));
     QCOMPARE(series.capacity(), series.size());
     QCOMPARE(series[0].entradas.size(), 2);
+}
+
+void TesteListagensCatalogo::enderecosDosFilmesEmPartesLidosEGuardados() {
+    // Two panels (one password holds a '/'), copies in two containers, put in
+    // quality order: every copy's address reads as its panel gives it, and the
+    // stored title reads back as the same title.
+    ClientesPorFonte clientes;
+    const auto a1 = std::make_shared<ClienteXtream>(QStringLiteral("http://a:8080"), QStringLiteral("ana"),
+                                                    QStringLiteral("s/e+g"));
+    const auto b2 = std::make_shared<ClienteXtream>(QStringLiteral("http://b"), QStringLiteral("rui"),
+                                                    QStringLiteral("x"));
+    clientes.insert(QStringLiteral("a1"), a1);
+    clientes.insert(QStringLiteral("b2"), b2);
+    FilmeListagem mkv = filme("a1", 4, "Heat 4K");
+    mkv.extensao = QStringLiteral("mkv");
+    const GrupoFilmes g{QStringLiteral("heat::1995"),
+                        QStringLiteral("Heat"),
+                        1995,
+                        QStringLiteral("Ação"),
+                        {filme("a1", 3, "Heat 720p"), filme("b2", 3, "Heat 1080p"), mkv}};
+    const QDateTime agora = QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC);
+    const TituloPtr t = Titulo::deGrupoFilmes(g, enderecosFilmesDe(clientes), agora);
+    QVERIFY(t);
+    const QStringList esperados = {a1->urlFilme(4, QStringLiteral("mkv")), b2->urlFilme(3, QStringLiteral("mp4")),
+                                   a1->urlFilme(3, QStringLiteral("mp4"))};
+    QCOMPARE(t->fontesUrl.textos(), esperados);
+    QCOMPARE(t->fontesOrigem, (QStringList{"a1", "b2", "a1"}));
+    for (qsizetype i = 0; i < t->fontesUrl.size(); ++i) {
+        QVERIFY(t->fontesUrl.endereco(i).emPartes());
+        QCOMPARE(t->urlFonte(i), esperados[i]);
+    }
+    // The same title as the other conversion makes it, with whole addresses.
+    const TituloPtr inteiro = Titulo::deGrupoFilmes(g, clientes, agora);
+    QVERIFY(inteiro);
+    QVERIFY(*inteiro == *t);
+
+    const Titulo lido = Titulo::deJson(t->paraJson());
+    QCOMPARE(lido.fontesUrl.textos(), esperados);
+    QVERIFY(lido == *t);
+    QVERIFY(lido.paraJson() == t->paraJson());
 }
 
 void TesteListagensCatalogo::filmeSemClienteOuSemEnderecoFicaDeFora() {

@@ -128,6 +128,91 @@ private Q_SLOTS:
                  QStringLiteral(" http://h:8080/a"));
     }
 
+    // Titles keep a film's address as the source's shared part and the stream
+    // id: read back, it must be the very address the client gives, account and
+    // password (which holds a '/') included.
+    void enderecosGuardadosDosFilmes_data() {
+        QTest::addColumn<qint64>("id");
+        QTest::addColumn<QString>("extensao");
+        QTest::addColumn<bool>("emPartes");
+        QTest::newRow("mkv") << qint64(12) << QStringLiteral("mkv") << true;
+        QTest::newRow("id zero") << qint64(0) << QStringLiteral("mp4") << true;
+        QTest::newRow("id grande") << qint64(9007199254740993) << QStringLiteral("mp4") << true;
+        QTest::newRow("sem extensão") << qint64(5) << QString() << true;
+        QTest::newRow("extensão com ponto") << qint64(6) << QStringLiteral("tar.gz") << true;
+        // A container with a '/' would move where the id goes: kept whole.
+        QTest::newRow("extensão com barra") << qint64(7) << QStringLiteral("a/b") << false;
+        QTest::newRow("id negativo") << qint64(-3) << QStringLiteral("mp4") << false;
+    }
+    void enderecosGuardadosDosFilmes() {
+        QFETCH(qint64, id);
+        QFETCH(QString, extensao);
+        QFETCH(bool, emPartes);
+        const auto c = cliente();
+        const EnderecoFilmeGuardado guardar = c->enderecosFilmesGuardados();
+        const EnderecoFonte guardado = guardar(id, extensao);
+        const QString esperado = c->urlFilme(id, extensao);
+        QCOMPARE(guardado.texto(), esperado);
+        QCOMPARE(guardado.emPartes(), emPartes);
+        QVERIFY(guardado == EnderecoFonte(esperado));
+        QVERIFY(EnderecoFonte(esperado) == guardado);
+        // Another film of the same container: its own address, not the first one's.
+        const EnderecoFonte outro = guardar(id + 1, extensao);
+        QCOMPARE(outro.texto(), c->urlFilme(id + 1, extensao));
+        QVERIFY(!(outro == guardado));
+        // As a title's list, the texts read as the client's addresses, in order.
+        EnderecosFontes lista;
+        lista.push_back(guardado);
+        lista.push_back(outro);
+        const QStringList textos = {esperado, c->urlFilme(id + 1, extensao)};
+        QCOMPARE(lista.textos(), textos);
+        QVERIFY(lista == EnderecosFontes(textos));
+        QStringList lidos;
+        for (const QString &url : lista) {
+            lidos << url;
+        }
+        QCOMPARE(lidos, textos);
+    }
+
+    // Addresses read back whole from a stored catalogue: kept in parts only
+    // when the id reads back as the very same text.
+    void enderecosLidosGuardadosEmPartes_data() {
+        QTest::addColumn<QString>("endereco");
+        QTest::addColumn<bool>("emPartes");
+        QTest::newRow("filme") << QStringLiteral("http://h:80/movie/u/S3gr3do+&=/ x/12.mkv") << true;
+        QTest::newRow("id zero") << QStringLiteral("http://h/movie/u/p/0.mp4") << true;
+        QTest::newRow("sem extensão") << QStringLiteral("http://h/movie/u/p/5.") << true;
+        QTest::newRow("dois pontos") << QStringLiteral("http://h/movie/u/p/6.tar.gz") << true;
+        QTest::newRow("barra na consulta") << QStringLiteral("http://h/get.php?u=a/22.ts") << true;
+        QTest::newRow("zero à frente") << QStringLiteral("http://h/movie/u/p/012.mp4") << false;
+        QTest::newRow("sinal") << QStringLiteral("http://h/movie/u/p/-3.mp4") << false;
+        QTest::newRow("letras") << QStringLiteral("http://h/movie/u/p/12a.mp4") << false;
+        QTest::newRow("sem ponto") << QStringLiteral("http://h/movie/u/p/12") << false;
+        QTest::newRow("id enorme") << QStringLiteral("http://h/movie/u/p/9999999999999999999.mp4") << false;
+        QTest::newRow("sem barra") << QStringLiteral("12.mp4") << false;
+        QTest::newRow("vazio") << QString() << false;
+    }
+    void enderecosLidosGuardadosEmPartes() {
+        QFETCH(QString, endereco);
+        QFETCH(bool, emPartes);
+        MoldesEnderecos moldes;
+        const EnderecoFonte e = moldes.guardar(endereco);
+        QCOMPARE(e.texto(), endereco);
+        QCOMPARE(e.emPartes(), emPartes);
+        QVERIFY(e == EnderecoFonte(endereco));
+        // The next film of the same source and container shares the mould and
+        // still reads as its own address.
+        if (emPartes) {
+            const qsizetype barra = endereco.lastIndexOf(u'/');
+            const QString outro = endereco.left(barra + 1) + QStringLiteral("777") +
+                                  endereco.mid(endereco.indexOf(u'.', barra + 1));
+            const EnderecoFonte o = moldes.guardar(outro);
+            QCOMPARE(o.texto(), outro);
+            QVERIFY(o.emPartes());
+            QVERIFY(!(o == e));
+        }
+    }
+
     void credenciaisChegamIntactasAoPainel() {
         servidor->responder(caminhoApi(), RespostaTeste::json(contaValida()));
         const auto c = cliente();

@@ -5,6 +5,7 @@
 // `XtreamException`.
 #pragma once
 
+#include "sources/xtream/endereco_fonte.h"
 #include "sources/xtream/info_conta_painel.h"
 #include "sources/xtream/json_painel.h"
 #include "sources/xtream/registos_listagem.h"
@@ -23,6 +24,8 @@ namespace zuna {
 // A film's address from its stream id and container, as `ClienteFonte::urlFilme`
 // gives it (and failing as it does), callable from any thread.
 using EnderecoFilme = std::function<QString(qint64 id, const QString &extensao)>;
+// The same address as a title keeps it (see `EnderecoFonte`).
+using EnderecoFilmeGuardado = std::function<EnderecoFonte(qint64 id, const QString &extensao)>;
 // A live stream's address from its stream id, as `ClienteFonte::urlCanal` gives
 // it (and failing as it does), callable from any thread.
 using EnderecoCanal = std::function<QString(qint64 id)>;
@@ -53,6 +56,12 @@ public:
     // resolver over its own copy of the current list.
     virtual EnderecoFilme enderecosFilmes() const {
         return [this](qint64 id, const QString &extensao) { return urlFilme(id, extensao); };
+    }
+    // The same addresses as titles keep them; the default keeps each one whole.
+    virtual EnderecoFilmeGuardado enderecosFilmesGuardados() const {
+        return [enderecos = enderecosFilmes()](qint64 id, const QString &extensao) {
+            return EnderecoFonte(enderecos(id, extensao));
+        };
     }
     // The live addresses this source gives now, for channels grouped on a
     // worker thread; the default asks this object, as `enderecosFilmes` does.

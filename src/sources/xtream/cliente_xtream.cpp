@@ -7,6 +7,8 @@
 #include <QCoroFuture>
 #include <QCoroTimer>
 #include <QCryptographicHash>
+#include <QHash>
+#include <QMutex>
 #include <QFuture>
 #include <QRegularExpression>
 #include <QtConcurrent/QtConcurrentRun>
@@ -726,6 +728,35 @@ QString ClienteXtream::urlFilme(qint64 id, const QString &extensao) const {
     // Exact size too: the catalogue keeps one film address per copy of a film.
     return juntarEndereco({n_->base, u"/movie/", n_->utilizador, u"/", n_->password, u"/", QString::number(id),
                            u".", extensao});
+}
+
+EnderecoFilmeGuardado ClienteXtream::enderecosFilmesGuardados() const {
+    // One mould per container, made once and shared by every film that has it:
+    // the account's part is then held once per source, not once per film.
+    struct Moldes {
+        QString parteFonte;
+        QMutex trinco;
+        QHash<QString, QString> porExtensao;
+    };
+    auto moldes = std::make_shared<Moldes>();
+    moldes->parteFonte = juntarEndereco({n_->base, u"/movie/", n_->utilizador, u"/", n_->password, u"/"});
+    return [moldes](qint64 id, const QString &extensao) {
+        QString molde;
+        {
+            const QMutexLocker fechado(&moldes->trinco);
+            auto it = moldes->porExtensao.constFind(extensao);
+            if (it == moldes->porExtensao.constEnd()) {
+                const std::optional<QString> novo = EnderecoFonte::molde(moldes->parteFonte, extensao);
+                if (!novo) {
+                    return EnderecoFonte(juntarEndereco(
+                        {moldes->parteFonte, QString::number(id), u".", extensao}));
+                }
+                it = moldes->porExtensao.insert(extensao, *novo);
+            }
+            molde = *it;
+        }
+        return EnderecoFonte::comMolde(molde, id);
+    };
 }
 
 QString ClienteXtream::urlEpisodio(qint64 id, const QString &extensao) const {

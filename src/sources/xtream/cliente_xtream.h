@@ -107,6 +107,7 @@ public:
     QString urlCanal(qint64 id) const override;
     EnderecoCanal enderecosCanais() const override;
     QString urlFilme(qint64 id, const QString &extensao) const override;
+    EnderecoFilmeGuardado enderecosFilmesGuardados() const override;
     QString urlEpisodio(qint64 id, const QString &extensao) const override;
     QCoro::Task<std::optional<QUrl>> urlGuia() override;
     QString identidade() const override;

@@ -330,7 +330,7 @@ QCoro::Task<> MenusPlayer::escolherFonteTitulo() {
     const AppLocalizations &m = textos();
     QPointer<MenusPlayer> eu(this);
     const TituloPtr t = titulo();
-    const QStringList fontes = t ? t->fontesUrl : QStringList();
+    const QStringList fontes = t ? t->fontesUrl.textos() : QStringList();
     if (tipo() != TipoReproducao::filme || fontes.size() < 2) {
         OpcoesFolha folha;
         folha.subtitulo = m.esteTituloSoTemUmaFonte();
