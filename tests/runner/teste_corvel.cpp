@@ -110,6 +110,16 @@ QByteArray fimSemZero(QProcess &processo) {
         } \
     } while (false)
 
+namespace {
+// Where a kept screenshot goes: tests/artefactos/ in the build folder, made
+// here if no test before made it.
+QString artefacto(const QString &nome) {
+    const QString pasta = QCoreApplication::applicationDirPath() + QStringLiteral("/artefactos");
+    QDir().mkpath(pasta);
+    return pasta + u'/' + nome;
+}
+} // namespace
+
 class TesteCorvel : public QObject {
     Q_OBJECT
 
@@ -414,14 +424,14 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT((g = geometriaJanelaZuna()).has_value() && g->visivel, 20000);
         QImage ecra;
         QTRY_VERIFY_WITH_TIMEOUT(pontosComImagem(ecra = capturarEcra(), *g) > 20, 30000);
-        ecra.save(QCoreApplication::applicationDirPath() + QStringLiteral("/artefactos/corvel_canal.png"));
+        QVERIFY(ecra.save(artefacto(QStringLiteral("corvel_canal.png"))));
         QVERIFY2(!disse(processo, saida, "DiduZivo: player: aviso"), saida.constData());
 
         // The media server goes away: the notice that the player is reconnecting.
         midiaEmBaixo = true;
         QTRY_VERIFY_WITH_TIMEOUT(disse(processo, saida, "DiduZivo: player: aviso AvisoRede.aReligar"), 60000);
         QTRY_VERIFY_WITH_TIMEOUT(disse(processo, saida, "DiduZivo: player: a religar"), 30000);
-        capturarEcra().save(QCoreApplication::applicationDirPath() + QStringLiteral("/artefactos/corvel_religar.png"));
+        QVERIFY(capturarEcra().save(artefacto(QStringLiteral("corvel_religar.png"))));
         // Back: the channel plays again and the notice goes.
         servico->inicioAoVivo->invalidate();
         midiaEmBaixo = false;
@@ -564,8 +574,7 @@ private Q_SLOTS:
         QVERIFY2(m.captured(2).endsWith(QStringLiteral(" ms")) || m.captured(2).endsWith(QStringLiteral(" s")),
                  qPrintable(m.captured(0)));
         // Only for the kept screenshot: the page's figures drawn.
-        capturarEcraQuieto().save(QCoreApplication::applicationDirPath() +
-                                  QStringLiteral("/artefactos/corvel_info_tecnica.png"));
+        QVERIFY(capturarEcraQuieto().save(artefacto(QStringLiteral("corvel_info_tecnica.png"))));
         TERMINAR_COM_ZERO(processo);
 
         // The record the page read is kept, with what the engine told of the decoding.
