@@ -85,6 +85,13 @@ void sairComSinais() {
 } // namespace
 
 int main(int argc, char **argv) {
+    // A program restarted after an update keeps the output its predecessor was
+    // given; once whoever read that has gone, a diagnostic line must fail
+    // quietly, not end the program (the toolkit writes some as it starts).
+    struct sigaction ignorar = {};
+    ignorar.sa_handler = SIG_IGN;
+    sigemptyset(&ignorar.sa_mask);
+    sigaction(SIGPIPE, &ignorar, nullptr);
     fixarLimiteBlocosGrandes();
     prepararHeapsDosFios();
     const QStringList argumentos = lerArgumentos(argc, argv);
