@@ -6,6 +6,7 @@
 #include "metadata/enumeracoes.h"
 #include "net/json_catalogo.h"
 #include "metadata/ficha_tmdb.h"
+#include "catalogue/titulo_opcionais.h"
 #include "sources/xtream/endereco_fonte.h"
 
 #include <QDateTime>
@@ -124,6 +125,16 @@ private:
     std::shared_ptr<const T> p_;
 };
 
+// What only a series has: the panel series each of its sources lists it under.
+// Films never have any, so it lives apart.
+struct SeriesTitulo {
+    QStringList fontes;
+    QList<qint64> ids;
+    QStringList rotulos;
+
+    bool operator==(const SeriesTitulo &) const = default;
+};
+
 struct Titulo {
     QString id;
     // The kind and the year side by side: a catalogue holds a great many titles,
@@ -139,15 +150,22 @@ struct Titulo {
     QString backdrop;
     int sources = 0;
     QDateTime addedAt;
-    std::optional<qint64> tmdbId;
-    std::optional<QString> category;
+    IdOpcional tmdbId;
+    TextoOpcional category;
     EnderecosFontes fontesUrl;
     QStringList fontesRotulos;
     QStringList fontesOrigem;
-    QStringList seriesFontes;
-    QList<qint64> seriesIds;
-    QStringList seriesRotulos;
-    std::optional<QString> chaveDedupe;
+    TextoOpcional chaveDedupe;
+
+    const QStringList &seriesFontes() const { return series_.ler().fontes; }
+    const QList<qint64> &seriesIds() const { return series_.ler().ids; }
+    const QStringList &seriesRotulos() const { return series_.ler().rotulos; }
+    const SeriesTitulo &series() const { return series_.ler(); }
+    // The series lists to change, copied first when another title still sees them;
+    // only for a title still being built, as `alterarDetalhes`.
+    SeriesTitulo &alterarSeries() { return series_.alterar(); }
+    // Replaces the series lists; empty ones take no memory.
+    void definirSeries(SeriesTitulo series) { series_.definir(std::move(series)); }
 
     const DetalhesTitulo &detalhes() const { return detalhes_.ler(); }
     // The details to change, copied first when another title still sees them.
@@ -209,6 +227,7 @@ struct Titulo {
 
 private:
     ParteCopiaNaEscrita<DetalhesTitulo> detalhes_;
+    ParteCopiaNaEscrita<SeriesTitulo> series_;
 };
 
 // Host of the placeholder address of a title without sources; resolves nowhere.
