@@ -12,6 +12,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QList>
+#include <QSharedData>
 #include <QString>
 #include <QStringList>
 #include <chrono>
@@ -98,31 +99,38 @@ struct DetalhesTitulo {
 // see is never changed in place.
 template <typename T> class ParteCopiaNaEscrita {
 public:
-    const T &ler() const { return p_ ? *p_ : vazia(); }
+    const T &ler() const { return p_ ? p_->valor : vazia(); }
     T &alterar() {
         // One holder means nobody else can see it: changing in place is safe.
-        if (!p_ || p_.use_count() != 1) {
-            p_ = p_ ? std::make_shared<T>(*p_) : std::make_shared<T>();
+        if (p_) {
+            p_.detach();
+        } else {
+            p_.reset(new No());
         }
-        // Every part is made as a non-const object; only the pointer is const.
-        return const_cast<T &>(*p_);
+        return p_->valor;
     }
     void definir(T valor) {
         if (valor == vazia()) {
             p_.reset();
         } else {
-            p_ = std::make_shared<T>(std::move(valor));
+            p_.reset(new No(std::move(valor)));
         }
     }
     bool partilhadaCom(const ParteCopiaNaEscrita &outra) const { return p_ && p_ == outra.p_; }
     bool operator==(const ParteCopiaNaEscrita &outra) const { return p_ == outra.p_ || ler() == outra.ler(); }
 
 private:
+    // Counted in the part itself, so a record pays one pointer for it, not two.
+    struct No : QSharedData {
+        No() = default;
+        explicit No(T v) : valor(std::move(v)) {}
+        T valor;
+    };
     static const T &vazia() {
         static const T valor;
         return valor;
     }
-    std::shared_ptr<const T> p_;
+    QExplicitlySharedDataPointer<No> p_;
 };
 
 // What only a series has: the panel series each of its sources lists it under.
