@@ -65,9 +65,9 @@ TituloPtr titulo(int n) {
     t->addedAt = QDateTime::fromMSecsSinceEpoch(1'600'000'000'000LL + n * 1000LL, Qt::UTC);
     t->category = QStringLiteral("Filmes | %1").arg(n % 40);
     if (serie) {
-        t->seriesFontes = {fonte};
-        t->seriesIds = {10000 + n};
-        t->seriesRotulos = {QStringLiteral("Painel")};
+        t->alterarSeries().fontes = {fonte};
+        t->alterarSeries().ids = {10000 + n};
+        t->alterarSeries().rotulos = {QStringLiteral("Painel")};
     } else {
         for (int c = 0; c < t->sources; ++c) {
             t->fontesUrl.push_back(kBase + QStringLiteral("/movie/") + kUtilizador + u'/' + kPassword + u'/' +

@@ -138,7 +138,7 @@ QSet<QString> fontesDaObra(const Titulo &t) {
             s.insert(f);
         }
     }
-    for (const QString &f : t.seriesFontes) {
+    for (const QString &f : t.seriesFontes()) {
         if (!f.isEmpty()) {
             s.insert(f);
         }
@@ -299,7 +299,7 @@ QSet<QString> calcularNomesParaFusao(const Titulo &titulo) {
         for (const QString &r : titulo.fontesRotulos) {
             nomes.insert(normalizarNomeFusao(r));
         }
-        for (const QString &r : titulo.seriesRotulos) {
+        for (const QString &r : titulo.seriesRotulos()) {
             nomes.insert(normalizarNomeFusao(r));
         }
     }
@@ -564,28 +564,27 @@ TituloPtr fundirTitulos(const TituloPtr &principal, const QList<TituloPtr> &outr
         t->fontesOrigem += b.origens;
     }
 
-    t->seriesFontes.clear();
-    t->seriesIds.clear();
-    t->seriesRotulos.clear();
+    SeriesTitulo series;
     QSet<QString> pares;
     for (const TituloPtr &m : membros) {
-        for (qsizetype i = 0; i < m->seriesIds.size(); ++i) {
-            const QString fonte = i < m->seriesFontes.size() ? m->seriesFontes[i] : QString();
-            const QString chave = fonte + QLatin1Char('|') + QString::number(m->seriesIds[i]);
+        for (qsizetype i = 0; i < m->seriesIds().size(); ++i) {
+            const QString fonte = i < m->seriesFontes().size() ? m->seriesFontes()[i] : QString();
+            const QString chave = fonte + QLatin1Char('|') + QString::number(m->seriesIds()[i]);
             if (pares.contains(chave)) {
                 continue;
             }
             pares.insert(chave);
-            t->seriesFontes << fonte;
-            t->seriesIds << m->seriesIds[i];
-            t->seriesRotulos << (i < m->seriesRotulos.size() ? m->seriesRotulos[i] : QString());
+            series.fontes << fonte;
+            series.ids << m->seriesIds()[i];
+            series.rotulos << (i < m->seriesRotulos().size() ? m->seriesRotulos()[i] : QString());
         }
     }
+    t->definirSeries(std::move(series));
 
     if (!t->fontesUrl.isEmpty()) {
         t->sources = static_cast<int>(t->fontesUrl.size());
-    } else if (!t->seriesIds.isEmpty()) {
-        t->sources = static_cast<int>(t->seriesIds.size());
+    } else if (!t->seriesIds().isEmpty()) {
+        t->sources = static_cast<int>(t->seriesIds().size());
     } else {
         int soma = 0;
         for (const TituloPtr &m : membros) {

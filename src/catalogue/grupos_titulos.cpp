@@ -391,17 +391,18 @@ TituloPtr Titulo::deGrupoSeries(const GrupoSeries &grupo, const QDateTime &agora
     t->chaveDedupe = grupo.chave;
     // At their final size: the titles keep these lists for the catalogue's life
     // (the sources list is then swapped for its shared copy).
-    t->seriesIds.reserve(t->sources);
-    t->seriesRotulos.reserve(t->sources);
+    SeriesTitulo &series = t->alterarSeries();
+    series.ids.reserve(t->sources);
+    series.rotulos.reserve(t->sources);
     for (const SerieListagem &e : grupo.entradas) {
         if (!t->tmdbId) {
             t->tmdbId = e.tmdbId;
         }
-        t->seriesFontes.push_back(e.idFonte);
-        t->seriesIds.push_back(e.seriesId);
-        t->seriesRotulos.push_back(e.nome);
+        series.fontes.push_back(e.idFonte);
+        series.ids.push_back(e.seriesId);
+        series.rotulos.push_back(e.nome);
     }
-    t->seriesFontes = fontesPartilhadas(t->seriesFontes);
+    series.fontes = fontesPartilhadas(series.fontes);
     return t;
 }
 

@@ -46,20 +46,20 @@ QCoro::Task<TemporadasSerie> PedidosPainel::carregarTemporadas(TituloPtr titulo,
     std::optional<qint64> idSerie = idPainelDoId(titulo->id);
     if (escolha) {
         std::optional<qsizetype> indice;
-        const qsizetype n = std::min(titulo->seriesFontes.size(), titulo->seriesIds.size());
+        const qsizetype n = std::min(titulo->seriesFontes().size(), titulo->seriesIds().size());
         for (qsizetype i = 0; i < n && !indice; ++i) {
-            if (chaveFonteSerie(titulo->seriesFontes[i], titulo->seriesIds[i]) == *escolha) {
+            if (chaveFonteSerie(titulo->seriesFontes()[i], titulo->seriesIds()[i]) == *escolha) {
                 indice = i;
             }
         }
         for (qsizetype i = 0; i < n && !indice; ++i) {
-            if (titulo->seriesFontes[i] == *escolha) {
+            if (titulo->seriesFontes()[i] == *escolha) {
                 indice = i;
             }
         }
         if (indice) {
-            idFonte = titulo->seriesFontes[*indice];
-            idSerie = titulo->seriesIds[*indice];
+            idFonte = titulo->seriesFontes()[*indice];
+            idSerie = titulo->seriesIds()[*indice];
         }
     }
     const std::shared_ptr<ClienteFonte> cliente = fontes_.clientes().valor(idFonte);

@@ -72,9 +72,11 @@ template <typename J> Titulo lerTitulo(const J &j) {
     t.fontesUrl = json::lerListaTextosOu(j, "fontesUrl");
     t.fontesRotulos = json::lerListaTextosOu(j, "fontesRotulos");
     t.fontesOrigem = json::lerListaTextosOu(j, "fontesOrigem");
-    t.seriesFontes = json::lerListaTextosOu(j, "seriesFontes");
-    t.seriesIds = json::lerListaInteirosOu(j, "seriesIds");
-    t.seriesRotulos = json::lerListaTextosOu(j, "seriesRotulos");
+    SeriesTitulo s;
+    s.fontes = json::lerListaTextosOu(j, "seriesFontes");
+    s.ids = json::lerListaInteirosOu(j, "seriesIds");
+    s.rotulos = json::lerListaTextosOu(j, "seriesRotulos");
+    t.definirSeries(std::move(s));
     d.recomendadosTmdbIds = json::lerListaInteirosOu(j, "recomendadosTmdbIds");
     d.semelhantesTmdbIds = json::lerListaInteirosOu(j, "semelhantesTmdbIds");
     t.chaveDedupe = json::lerTextoOpcional(j, "chaveDedupe");
@@ -126,9 +128,9 @@ JsonCatalogo Titulo::paraJson() const {
     j["fontesUrl"] = json::listaTextos(fontesUrl);
     j["fontesRotulos"] = json::listaTextos(fontesRotulos);
     j["fontesOrigem"] = json::listaTextos(fontesOrigem);
-    j["seriesFontes"] = json::listaTextos(seriesFontes);
-    j["seriesIds"] = json::listaInteiros(seriesIds);
-    j["seriesRotulos"] = json::listaTextos(seriesRotulos);
+    j["seriesFontes"] = json::listaTextos(seriesFontes());
+    j["seriesIds"] = json::listaInteiros(seriesIds());
+    j["seriesRotulos"] = json::listaTextos(seriesRotulos());
     j["recomendadosTmdbIds"] = json::listaInteiros(d.recomendadosTmdbIds);
     j["semelhantesTmdbIds"] = json::listaInteiros(d.semelhantesTmdbIds);
     j["realizadores"] = json::listaTextos(d.realizadores);
@@ -199,9 +201,9 @@ void Titulo::escreverJson(EscritorJson &j, EscritaEnderecos *enderecos) const {
     }
     j.campoTextos("fontesRotulos", fontesRotulos);
     j.campoTextos("fontesOrigem", fontesOrigem);
-    j.campoTextos("seriesFontes", seriesFontes);
-    j.campoInteiros("seriesIds", seriesIds);
-    j.campoTextos("seriesRotulos", seriesRotulos);
+    j.campoTextos("seriesFontes", seriesFontes());
+    j.campoInteiros("seriesIds", seriesIds());
+    j.campoTextos("seriesRotulos", seriesRotulos());
     j.campoInteiros("recomendadosTmdbIds", d.recomendadosTmdbIds);
     j.campoInteiros("semelhantesTmdbIds", d.semelhantesTmdbIds);
     j.campoTextos("realizadores", d.realizadores);
@@ -275,9 +277,7 @@ TituloPtr Titulo::comFontesDe(const Titulo &outro) const {
     t->fontesUrl = outro.fontesUrl;
     t->fontesRotulos = outro.fontesRotulos;
     t->fontesOrigem = outro.fontesOrigem;
-    t->seriesFontes = outro.seriesFontes;
-    t->seriesIds = outro.seriesIds;
-    t->seriesRotulos = outro.seriesRotulos;
+    t->series_ = outro.series_;
     t->chaveDedupe = outro.chaveDedupe;
     return t;
 }

@@ -6,11 +6,13 @@
 #include "metadata/enumeracoes.h"
 #include "net/json_catalogo.h"
 #include "metadata/ficha_tmdb.h"
+#include "catalogue/titulo_opcionais.h"
 #include "sources/xtream/endereco_fonte.h"
 
 #include <QDateTime>
 #include <QHash>
 #include <QList>
+#include <QSharedData>
 #include <QString>
 #include <QStringList>
 #include <chrono>
@@ -97,31 +99,48 @@ struct DetalhesTitulo {
 // see is never changed in place.
 template <typename T> class ParteCopiaNaEscrita {
 public:
-    const T &ler() const { return p_ ? *p_ : vazia(); }
+    const T &ler() const { return p_ ? p_->valor : vazia(); }
     T &alterar() {
         // One holder means nobody else can see it: changing in place is safe.
-        if (!p_ || p_.use_count() != 1) {
-            p_ = p_ ? std::make_shared<T>(*p_) : std::make_shared<T>();
+        if (p_) {
+            p_.detach();
+        } else {
+            p_.reset(new No());
         }
-        // Every part is made as a non-const object; only the pointer is const.
-        return const_cast<T &>(*p_);
+        return p_->valor;
     }
     void definir(T valor) {
         if (valor == vazia()) {
             p_.reset();
         } else {
-            p_ = std::make_shared<T>(std::move(valor));
+            p_.reset(new No(std::move(valor)));
         }
     }
     bool partilhadaCom(const ParteCopiaNaEscrita &outra) const { return p_ && p_ == outra.p_; }
     bool operator==(const ParteCopiaNaEscrita &outra) const { return p_ == outra.p_ || ler() == outra.ler(); }
 
 private:
+    // Counted in the part itself, so a record pays one pointer for it, not two.
+    struct No : QSharedData {
+        No() = default;
+        explicit No(T v) : valor(std::move(v)) {}
+        T valor;
+    };
     static const T &vazia() {
         static const T valor;
         return valor;
     }
-    std::shared_ptr<const T> p_;
+    QExplicitlySharedDataPointer<No> p_;
+};
+
+// What only a series has: the panel series each of its sources lists it under.
+// Films never have any, so it lives apart.
+struct SeriesTitulo {
+    QStringList fontes;
+    QList<qint64> ids;
+    QStringList rotulos;
+
+    bool operator==(const SeriesTitulo &) const = default;
 };
 
 struct Titulo {
@@ -139,15 +158,22 @@ struct Titulo {
     QString backdrop;
     int sources = 0;
     QDateTime addedAt;
-    std::optional<qint64> tmdbId;
-    std::optional<QString> category;
+    IdOpcional tmdbId;
+    TextoOpcional category;
     EnderecosFontes fontesUrl;
     QStringList fontesRotulos;
     QStringList fontesOrigem;
-    QStringList seriesFontes;
-    QList<qint64> seriesIds;
-    QStringList seriesRotulos;
-    std::optional<QString> chaveDedupe;
+    TextoOpcional chaveDedupe;
+
+    const QStringList &seriesFontes() const { return series_.ler().fontes; }
+    const QList<qint64> &seriesIds() const { return series_.ler().ids; }
+    const QStringList &seriesRotulos() const { return series_.ler().rotulos; }
+    const SeriesTitulo &series() const { return series_.ler(); }
+    // The series lists to change, copied first when another title still sees them;
+    // only for a title still being built, as `alterarDetalhes`.
+    SeriesTitulo &alterarSeries() { return series_.alterar(); }
+    // Replaces the series lists; empty ones take no memory.
+    void definirSeries(SeriesTitulo series) { series_.definir(std::move(series)); }
 
     const DetalhesTitulo &detalhes() const { return detalhes_.ler(); }
     // The details to change, copied first when another title still sees them.
@@ -209,6 +235,7 @@ struct Titulo {
 
 private:
     ParteCopiaNaEscrita<DetalhesTitulo> detalhes_;
+    ParteCopiaNaEscrita<SeriesTitulo> series_;
 };
 
 // Host of the placeholder address of a title without sources; resolves nowhere.

@@ -49,9 +49,7 @@ TituloPtr Titulo::criarSerieComFicha(const Titulo &existente, const GrupoSeries 
     t->sources = static_cast<int>(grupo.entradas.size());
     t->addedAt = existente.addedAt;
     t->category = grupo.categoria;
-    t->seriesFontes = existente.seriesFontes;
-    t->seriesIds = existente.seriesIds;
-    t->seriesRotulos = existente.seriesRotulos;
+    t->series_ = existente.series_;
     t->chaveDedupe = grupo.chave;
     return t;
 }

@@ -257,7 +257,7 @@ private Q_SLOTS:
         const QList<FonteComCliente> fontes =
             fontesComClientes({fontePainel(QStringLiteral("a"), a), fontePainel(QStringLiteral("b"), b)}, opcoesRapidas());
         const auto daFonteB = [](const TituloPtr &t) {
-            return t->fontesOrigem.contains(QStringLiteral("b")) || t->seriesFontes.contains(QStringLiteral("b"));
+            return t->fontesOrigem.contains(QStringLiteral("b")) || t->seriesFontes().contains(QStringLiteral("b"));
         };
         std::size_t titulos = 0;
         {

@@ -362,7 +362,7 @@ void TesteListagensCatalogo::duasFontesDaoUmTituloComAsCopiasPorQualidade() {
     QCOMPARE(matrix.addedAt, QDateTime::fromSecsSinceEpoch(1700000000));
     QCOMPARE(matrix.category, std::optional<QString>(QStringLiteral("Ação")));
     QCOMPARE(matrix.chaveDedupe, std::optional<QString>(QStringLiteral("matrix::1999")));
-    QVERIFY(matrix.seriesFontes.isEmpty() && matrix.seriesIds.isEmpty());
+    QVERIFY(matrix.seriesFontes().isEmpty() && matrix.seriesIds().isEmpty());
 
     const Titulo &tenet = *titulos[2];
     QCOMPARE(tenet.id, QStringLiteral("xmb2:56"));
@@ -372,8 +372,8 @@ void TesteListagensCatalogo::duasFontesDaoUmTituloComAsCopiasPorQualidade() {
 
     QCOMPARE(g.series.size(), std::size_t(1));
     const TituloPtr dark = Titulo::deGrupoSeries(g.series[0], agora);
-    QCOMPARE(dark->seriesFontes, (QStringList{"a1", "b2"}));
-    QCOMPARE(dark->seriesIds, (QList<qint64>{7, 70}));
+    QCOMPARE(dark->seriesFontes(), (QStringList{"a1", "b2"}));
+    QCOMPARE(dark->seriesIds(), (QList<qint64>{7, 70}));
     QCOMPARE(dark->tmdbId, std::optional<qint64>(70523));
 }
 
@@ -661,7 +661,7 @@ void TesteListagensCatalogo::tituloDeSerie() {
     QCOMPARE(t->synopsis, QStringLiteral("Winden"));
     QCOMPARE(t->poster, QStringLiteral("http://c/dark.jpg"));
     QCOMPARE(t->year, 2017);
-    QCOMPARE(t->seriesRotulos, QStringList{"Dark"});
+    QCOMPARE(t->seriesRotulos(), QStringList{"Dark"});
     QVERIFY(t->fontesUrl.isEmpty() && t->fontesRotulos.isEmpty() && t->fontesOrigem.isEmpty());
     QVERIFY(!t->tmdbId);
 }
@@ -728,20 +728,20 @@ void TesteListagensCatalogo::titulosComAsMesmasFontesPartilhamALista() {
     const TituloPtr outro = titulo(segundo);
     QVERIFY(um && outro);
     const auto fontes = [&](const Titulo &t) -> const QStringList & {
-        return serie ? t.seriesFontes : t.fontesOrigem;
+        return serie ? t.seriesFontes() : t.fontesOrigem;
     };
     QCOMPARE(fontes(*um), fontesPrimeiro);
     QCOMPARE(fontes(*outro), fontesSegundo);
     QCOMPARE(fontes(*um).isSharedWith(fontes(*outro)), partilhada);
     if (serie) {
         // The series' own lists are made at their size.
-        QCOMPARE(um->seriesIds.capacity(), um->seriesIds.size());
-        QCOMPARE(um->seriesRotulos.capacity(), um->seriesRotulos.size());
+        QCOMPARE(um->seriesIds().capacity(), um->seriesIds().size());
+        QCOMPARE(um->seriesRotulos().capacity(), um->seriesRotulos().size());
     }
 
     // A title made from another (as a change does) writes only its own list.
     Titulo mudado = *um;
-    (serie ? mudado.seriesFontes : mudado.fontesOrigem)[0] = QStringLiteral("c3");
+    (serie ? mudado.alterarSeries().fontes : mudado.fontesOrigem)[0] = QStringLiteral("c3");
     QCOMPARE(fontes(mudado).first(), QStringLiteral("c3"));
     QCOMPARE(fontes(*um), fontesPrimeiro);
     QCOMPARE(fontes(*outro), fontesSegundo);

@@ -452,7 +452,7 @@ private Q_SLOTS:
         }
         for (const TituloPtr &t : *c_->titulosCatalogo()) {
             QVERIFY2(!t->fontesOrigem.contains(QStringLiteral("b")) &&
-                         !t->seriesFontes.contains(QStringLiteral("b")),
+                         !t->seriesFontes().contains(QStringLiteral("b")),
                      qPrintable(t->id));
             QVERIFY(!t->id.startsWith(QStringLiteral("xmb:")) && !t->id.startsWith(QStringLiteral("xsb:")));
         }

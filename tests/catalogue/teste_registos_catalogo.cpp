@@ -6,6 +6,7 @@
 #include "sources/m3u/cliente_m3u.h"
 #include "sources/xtream/cliente_xtream.h"
 #include "catalogue/identificadores.h"
+#include "catalogue/json_rapido.h"
 #include "catalogue/titulo.h"
 #include "profiles/lista_favoritos.h"
 #include "ambiente_teste.h"
@@ -70,6 +71,8 @@ private Q_SLOTS:
     void tituloIdaEVolta();
     void tituloEscreveAs35ChavesPorOrdem();
     void tituloComChavesOpcionaisEmFalta();
+    void opcionaisAusentesNaoSaoVazios_data();
+    void opcionaisAusentesNaoSaoVazios();
     void tituloRecusaFormaInvalida_data();
     void tituloRecusaFormaInvalida();
     void copiarComEComFontesDe();
@@ -135,11 +138,78 @@ void TesteRegistosCatalogo::tituloComChavesOpcionaisEmFalta() {
     QCOMPARE(t.popularity, 0.0);
     QCOMPARE(t.rating, 8.0);
     QVERIFY(t.detalhes().realizadores.isEmpty() && t.detalhes().atores.isEmpty() && t.fontesUrl.isEmpty() &&
-            t.seriesIds.isEmpty());
+            t.seriesIds().isEmpty());
     QCOMPARE(t.detalhes().providers.size(), 2);
     QCOMPARE(t.detalhes().providers[0], (PlataformaStreaming{QStringLiteral("Netflix"), std::nullopt}));
     QCOMPARE(t.detalhes().providers[1], (PlataformaStreaming{QString(), QStringLiteral("x.png")}));
     QVERIFY(!t.tmdbId && !t.chaveDedupe && !t.detalhes().collection);
+}
+
+void TesteRegistosCatalogo::opcionaisAusentesNaoSaoVazios_data() {
+    QTest::addColumn<Titulo>("titulo");
+    QTest::addColumn<QByteArray>("esperado");
+    const auto com = [](auto mudar) {
+        Titulo t;
+        t.id = QStringLiteral("t1");
+        t.addedAt = QDateTime(QDate(2020, 1, 1), QTime(0, 0), Qt::UTC);
+        mudar(t);
+        return t;
+    };
+    QTest::newRow("ausentes") << com([](Titulo &) {}) << QByteArray(R"(null|null|null)");
+    QTest::newRow("textos nulos presentes") << com([](Titulo &t) {
+        t.category = QString();
+        t.chaveDedupe = std::optional<QString>(QString());
+    }) << QByteArray(R"(null|""|"")");
+    QTest::newRow("textos vazios") << com([](Titulo &t) {
+        t.category = QStringLiteral("");
+        t.chaveDedupe = QStringLiteral("");
+    }) << QByteArray(R"(null|""|"")");
+    QTest::newRow("id zero") << com([](Titulo &t) { t.tmdbId = 0; }) << QByteArray(R"(0|null|null)");
+    QTest::newRow("id negativo") << com([](Titulo &t) { t.tmdbId = std::optional<qint64>(-7); })
+                                 << QByteArray(R"(-7|null|null)");
+    QTest::newRow("com valores") << com([](Titulo &t) {
+        t.tmdbId = 603;
+        t.category = QStringLiteral("Ação");
+        t.chaveDedupe = QStringLiteral("matrix|1999");
+    }) << QByteArray(R"(603|"Ação"|"matrix|1999")");
+}
+
+// A title without a TMDB id, category or grouping key is not one whose id is 0 or
+// whose texts are empty: the stored forms and the readers keep them apart.
+void TesteRegistosCatalogo::opcionaisAusentesNaoSaoVazios() {
+    QFETCH(Titulo, titulo);
+    QFETCH(QByteArray, esperado);
+    const JsonCatalogo j = titulo.paraJson();
+    const QByteArray visto =
+        QByteArray::fromStdString(j["tmdbId"].dump() + '|' + j["category"].dump() + '|' + j["chaveDedupe"].dump());
+    QCOMPARE(visto, esperado);
+    std::string texto;
+    EscritorJson escritor(texto);
+    titulo.escreverJson(escritor);
+    QCOMPARE(QString::fromStdString(texto), QString::fromStdString(j.dump()));
+
+    const Titulo lido = Titulo::deJson(JsonCatalogo::parse(texto));
+    simdjson::dom::parser leitor;
+    const Titulo lidoRapido = Titulo::deJsonRapido(ValorRapido(leitor.parse(texto).value()));
+    for (const Titulo &t : {lido, lidoRapido}) {
+        QCOMPARE(t, titulo);
+        QCOMPARE(t.tmdbId.has_value(), titulo.tmdbId.has_value());
+        QCOMPARE(t.category.has_value(), titulo.category.has_value());
+        QCOMPARE(t.chaveDedupe.has_value(), titulo.chaveDedupe.has_value());
+        QCOMPARE(t.tmdbId.value_or(-1), titulo.tmdbId.value_or(-1));
+    }
+
+    // Each field alone told apart: absent against present-empty (or 0) in both directions.
+    Titulo outro = titulo;
+    outro.tmdbId = titulo.tmdbId ? IdOpcional() : IdOpcional(0);
+    QVERIFY(!(outro == titulo));
+    outro = titulo;
+    outro.category = titulo.category ? TextoOpcional() : TextoOpcional(QString());
+    QVERIFY(!(outro == titulo));
+    outro = titulo;
+    outro.chaveDedupe = titulo.chaveDedupe ? TextoOpcional() : TextoOpcional(QString());
+    QVERIFY(!(outro == titulo));
+    QCOMPARE(std::optional<QString>(titulo.category).has_value(), titulo.category.has_value());
 }
 
 void TesteRegistosCatalogo::tituloRecusaFormaInvalida_data() {

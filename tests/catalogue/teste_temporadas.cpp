@@ -87,8 +87,8 @@ TituloPtr serie(const QString &id) {
     t->id = id;
     t->tipo = TipoTitulo::serie;
     t->title = QStringLiteral("Serie");
-    t->seriesFontes = {QStringLiteral("a"), QStringLiteral("b")};
-    t->seriesIds = {7, 70};
+    t->alterarSeries().fontes = {QStringLiteral("a"), QStringLiteral("b")};
+    t->alterarSeries().ids = {7, 70};
     return t;
 }
 
@@ -245,8 +245,8 @@ private Q_SLOTS:
         Montagem m;
         auto t = std::make_shared<Titulo>(*serie(QStringLiteral("xsz:5")));
         t->alterarDetalhes().duration = QStringLiteral("2 temporadas");
-        t->seriesFontes = {QStringLiteral("z")};
-        t->seriesIds = {5};
+        t->alterarSeries().fontes = {QStringLiteral("z")};
+        t->alterarSeries().ids = {5};
         const TemporadasSerie demo = m.carregar(t);
         QCOMPARE(numeros(demo), (QList<int>{1, 2}));
         QCOMPARE(demo.todosEpisodios().first().chave, QStringLiteral("xsz:5-s1e1"));

@@ -112,7 +112,7 @@ private Q_SLOTS:
         QCOMPARE(t->sources, 2);
         QCOMPARE(t->category, QStringLiteral("Ficção"));
         QCOMPARE(t->chaveDedupe, QStringLiteral("matrix::1999"));
-        QVERIFY(t->seriesFontes.isEmpty() && t->seriesIds.isEmpty());
+        QVERIFY(t->seriesFontes().isEmpty() && t->seriesIds().isEmpty());
 
         // No TMDB poster keeps the panel's; an empty TMDB synopsis replaces the
         // panel's; no TMDB year falls back to the group's, then 0.
@@ -141,9 +141,9 @@ private Q_SLOTS:
         existente.addedAt = kAgora;
         existente.poster = QStringLiteral("http://painel/dark.jpg");
         existente.synopsis = QStringLiteral("Sinopse do painel");
-        existente.seriesFontes = {QStringLiteral("a"), QStringLiteral("b")};
-        existente.seriesIds = {7, 9};
-        existente.seriesRotulos = {QStringLiteral("Dark"), QStringLiteral("Dark PT")};
+        existente.alterarSeries().fontes = {QStringLiteral("a"), QStringLiteral("b")};
+        existente.alterarSeries().ids = {7, 9};
+        existente.alterarSeries().rotulos = {QStringLiteral("Dark"), QStringLiteral("Dark PT")};
         existente.fontesUrl = {QStringLiteral("http://nao/deve/ficar")};
 
         const TituloPtr t = Titulo::criarSerieComFicha(existente, g, ficha());
@@ -154,9 +154,9 @@ private Q_SLOTS:
         QCOMPARE(t->sources, 3);
         QCOMPARE(t->category, QStringLiteral("Séries"));
         QCOMPARE(t->chaveDedupe, QStringLiteral("dark::2017"));
-        QCOMPARE(t->seriesFontes, existente.seriesFontes);
-        QCOMPARE(t->seriesIds, existente.seriesIds);
-        QCOMPARE(t->seriesRotulos, existente.seriesRotulos);
+        QCOMPARE(t->seriesFontes(), existente.seriesFontes());
+        QCOMPARE(t->seriesIds(), existente.seriesIds());
+        QCOMPARE(t->seriesRotulos(), existente.seriesRotulos());
         QVERIFY(t->fontesUrl.isEmpty() && t->fontesRotulos.isEmpty() && t->fontesOrigem.isEmpty());
         QCOMPARE(t->synopsis, QStringLiteral("Neo descobre a verdade."));
 

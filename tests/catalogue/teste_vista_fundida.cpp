@@ -41,9 +41,9 @@ TituloPtr titulo(const Novo &n) {
     t->alterarDetalhes().releaseDate = n.estreia;
     if (!n.fonte.isEmpty()) {
         if (n.tipo == TipoTitulo::serie) {
-            t->seriesFontes = {n.fonte};
-            t->seriesIds = {idPainelDoIdOu(n.id)};
-            t->seriesRotulos = {n.rotulo.isEmpty() ? n.nome : n.rotulo};
+            t->alterarSeries().fontes = {n.fonte};
+            t->alterarSeries().ids = {idPainelDoIdOu(n.id)};
+            t->alterarSeries().rotulos = {n.rotulo.isEmpty() ? n.nome : n.rotulo};
         } else {
             t->fontesUrl = {QStringLiteral("http://%1/movie/%2.mp4").arg(n.fonte, n.id)};
             t->fontesRotulos = {n.rotulo.isEmpty() ? n.nome : n.rotulo};

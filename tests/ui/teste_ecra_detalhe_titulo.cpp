@@ -147,7 +147,7 @@ struct DuasFontes {
                                   &definicoes, std::move(opcoes)),
                  20000);
         for (const TituloPtr &t : *catalogo.titulosCatalogo()) {
-            if (t->tipo == TipoTitulo::serie && t->seriesFontes.size() == 2) {
+            if (t->tipo == TipoTitulo::serie && t->seriesFontes().size() == 2) {
                 serie = t;
             }
         }
@@ -549,9 +549,9 @@ private Q_SLOTS:
         d.a.atrasar(0);
         d.b.atrasar(0);
         // Another source is chosen before that reply arrives: its seasons are loaded at once.
-        const qsizetype i = d.serie->seriesFontes.indexOf(padraoA ? QStringLiteral("b") : QStringLiteral("a"));
+        const qsizetype i = d.serie->seriesFontes().indexOf(padraoA ? QStringLiteral("b") : QStringLiteral("a"));
         QVERIFY(i >= 0);
-        const QString valor = chaveFonteSerie(d.serie->seriesFontes[i], d.serie->seriesIds[i]);
+        const QString valor = chaveFonteSerie(d.serie->seriesFontes()[i], d.serie->seriesIds()[i]);
         d.estado.definirEscolhaFonte([valor](QList<OpcaoEscolha> opcoes, QString, QVariant)
                                          -> QCoro::Task<std::optional<QVariant>> {
             // Both sources are offered, grouped under their names.

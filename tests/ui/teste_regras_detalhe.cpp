@@ -201,9 +201,9 @@ private Q_SLOTS:
         auto t = std::make_shared<Titulo>();
         t->title = QStringLiteral("Série 1080p");
         t->tipo = TipoTitulo::serie;
-        t->seriesFontes = {"b", "a", "c"};
-        t->seriesIds = {7, 8, 9};
-        t->seriesRotulos = {"", "Série 2160p DUAL", "x"};
+        t->alterarSeries().fontes = {"b", "a", "c"};
+        t->alterarSeries().ids = {7, 8, 9};
+        t->alterarSeries().rotulos = {"", "Série 2160p DUAL", "x"};
         QCOMPARE(fontesVisiveisDaSerie(*t, {"c"}), (QList<int>{0, 1}));
         // An empty label shows the title's name and the tags read from it.
         QCOMPARE(rotulos(opcoesFonteSerie(*t, {"c"}, {{"a", "A"}}, "Fontes")),

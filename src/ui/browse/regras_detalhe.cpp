@@ -230,8 +230,8 @@ std::vector<TipoAcaoDetalhe> acoesRedondas(const std::vector<TipoAcaoDetalhe> &a
 
 QList<int> fontesVisiveisDaSerie(const Titulo &titulo, const QSet<QString> &escondidas) {
     QList<int> r;
-    for (qsizetype i = 0; i < titulo.seriesFontes.size(); ++i) {
-        if (!escondidas.contains(titulo.seriesFontes[i])) {
+    for (qsizetype i = 0; i < titulo.seriesFontes().size(); ++i) {
+        if (!escondidas.contains(titulo.seriesFontes()[i])) {
             r << static_cast<int>(i);
         }
     }
@@ -306,15 +306,15 @@ std::vector<OpcaoFonte> opcoesFonteSerie(const Titulo &titulo, const QSet<QStrin
                                          const QMap<QString, QString> &nomes, const QString &textoFontes) {
     std::vector<std::pair<QString, OpcaoFonte>> opcoes;
     for (const int i : fontesVisiveisDaSerie(titulo, escondidas)) {
-        if (i >= titulo.seriesIds.size()) {
+        if (i >= titulo.seriesIds().size()) {
             continue;
         }
         OpcaoFonte o;
-        o.valor = chaveFonteSerie(titulo.seriesFontes[i], titulo.seriesIds[i]);
-        const QString rotulo = i < titulo.seriesRotulos.size() ? titulo.seriesRotulos[i] : QString();
+        o.valor = chaveFonteSerie(titulo.seriesFontes()[i], titulo.seriesIds()[i]);
+        const QString rotulo = i < titulo.seriesRotulos().size() ? titulo.seriesRotulos()[i] : QString();
         o.rotulo = rotulo.isEmpty() ? titulo.title : rotulo;
         o.detalhe = detalheDoRotulo(o.rotulo);
-        opcoes.push_back({titulo.seriesFontes[i], std::move(o)});
+        opcoes.push_back({titulo.seriesFontes()[i], std::move(o)});
     }
     agrupar(opcoes, nomes, textoFontes);
     std::vector<OpcaoFonte> r;
@@ -328,10 +328,10 @@ QString fonteSerieAtual(const Titulo &titulo, const std::optional<QString> &guar
     if (guardada) {
         return *guardada;
     }
-    if (titulo.seriesFontes.isEmpty() || titulo.seriesIds.isEmpty()) {
+    if (titulo.seriesFontes().isEmpty() || titulo.seriesIds().isEmpty()) {
         return {};
     }
-    return chaveFonteSerie(titulo.seriesFontes.first(), titulo.seriesIds.first());
+    return chaveFonteSerie(titulo.seriesFontes().first(), titulo.seriesIds().first());
 }
 
 } // namespace zuna
