@@ -18,9 +18,13 @@
 #include <nlohmann/json.hpp>
 #include <type_traits>
 #include <iterator>
+#include <memory>
+#include <new>
 #include <unordered_map>
 #include <simdjson.h>
 #include <stdexcept>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -1438,13 +1442,24 @@ std::optional<QList<Registo>> lerPartes(std::size_t partes, std::size_t passo, C
     if (cotas > kRegistosPorBytes * bytes / sizeof(Registo)) {
         return std::nullopt;
     }
-    QList<Registo> registos;
-    // Reserved first: a plain resize would round the room up as for a growing list.
-    registos.reserve(qsizetype(cotas));
-    pedirPaginasGrandes(registos.constData(), cotas * sizeof(Registo));
-    registos.resize(qsizetype(cotas));
-    // Taken once here: the parts only write their own stretches through it.
-    Registo *const destino = registos.data();
+    // The room is taken bare and each part builds its records in its own
+    // stretch: building them all empty first, here, would have this one thread
+    // fault in and write every page of the room before the parts begin, a
+    // fifth of the reading. `sala` owns the room and counts only the records
+    // already closed up at its start.
+    QArrayDataPointer<Registo> sala(QTypedArrayData<Registo>::allocate(qsizetype(cotas)));
+    if (cotas > 0 && sala.data() == nullptr) {
+        throw std::bad_alloc();
+    }
+    pedirPaginasGrandes(sala.data(), cotas * sizeof(Registo));
+    Registo *const destino = sala.data();
+    // On any way out before the records are closed up, the parts' records go.
+    auto desfazer = [&] {
+        for (Parte &parte : lidas) {
+            std::destroy_n(destino + parte.inicio, parte.lidos);
+            parte.lidos = 0;
+        }
+    };
     emPartes(partes, partes, [&](std::size_t indice, std::size_t, std::size_t) {
         Parte &parte = lidas[indice];
         if (parte.erro) {
@@ -1464,13 +1479,13 @@ std::optional<QList<Registo>> lerPartes(std::size_t partes, std::size_t passo, C
                     return;
                 }
                 porObjeto(elementos, [&](simdjson::dom::object campos) {
+                    // Never reached (the count is an upper bound); read another way if it were.
+                    if (parte.lidos == parte.cota) {
+                        throw CotaExcedida{};
+                    }
                     lerEntrada(parte.ignoradas, [&] {
-                        Registo r = ler(campos, ctx);
-                        // Never reached (the count is an upper bound); read another way if it were.
-                        if (parte.lidos == parte.cota) {
-                            throw CotaExcedida{};
-                        }
-                        destino[parte.inicio + parte.lidos++] = std::move(r);
+                        new (destino + parte.inicio + parte.lidos) Registo(ler(campos, ctx));
+                        ++parte.lidos;
                     });
                 });
             }
@@ -1485,21 +1500,31 @@ std::optional<QList<Registo>> lerPartes(std::size_t partes, std::size_t passo, C
     // raised, a refused run sends the text to another reading.
     for (const Parte &parte : lidas) {
         if (parte.erro) {
+            desfazer();
             std::rethrow_exception(parte.erro);
         }
         if (parte.recusada) {
+            desfazer();
             return std::nullopt;
         }
     }
+    // Closed up from the start: every record moves down into room that is
+    // bare (a gap, or a record already moved on and ended), never over a live one.
     std::size_t fim = 0;
-    for (const Parte &parte : lidas) {
+    for (Parte &parte : lidas) {
         ignoradas += parte.ignoradas;
         if (parte.inicio != fim) {
-            std::move(destino + parte.inicio, destino + parte.inicio + parte.lidos, destino + fim);
+            for (std::size_t i = 0; i < parte.lidos; ++i) {
+                Registo *origem = destino + parte.inicio + i;
+                new (destino + fim + i) Registo(std::move(*origem));
+                std::destroy_at(origem);
+            }
         }
         fim += parte.lidos;
+        sala.size = qsizetype(fim);
+        parte.lidos = 0;
     }
-    registos.resize(qsizetype(fim));
+    QList<Registo> registos(std::move(sala));
     // Entries with nested objects make the bound loose: give back a large excess.
     if (cotas - fim > cotas / 8) {
         registos.squeeze();
@@ -1710,16 +1735,53 @@ void juntarParteListagem(qsizetype indice, ListasFonte &&parte, ListasFonte &lis
     }
 }
 
+namespace {
+// Giving a reply of tens of megabytes back to the system costs milliseconds
+// in the kernel, as long as reading a list: it is done on a thread of its own
+// while the next list is read. One at a time, so the replies already read are
+// never held longer than the reading of one list; all done before the lists
+// are handed back.
+class LibertacaoEmFundo {
+public:
+    LibertacaoEmFundo() = default;
+    LibertacaoEmFundo(const LibertacaoEmFundo &) = delete;
+    LibertacaoEmFundo &operator=(const LibertacaoEmFundo &) = delete;
+    ~LibertacaoEmFundo() { esperar(); }
+
+    void libertar(QByteArray bytes) {
+        esperar();
+        // A small reply costs less to free here than a thread does to start.
+        if (bytes.size() < qsizetype(kTamanhoLeituraEmPartes)) {
+            return;
+        }
+        try {
+            fio_ = std::thread([b = std::move(bytes)]() mutable { b = QByteArray(); });
+        } catch (const std::system_error &) {
+            // No thread to be had: the bytes go here, as `bytes` ends.
+        }
+    }
+
+private:
+    void esperar() {
+        if (fio_.joinable()) {
+            fio_.join();
+        }
+    }
+    std::thread fio_;
+};
+} // namespace
+
 ListasFonte converterListasFonte(RespostasListagem respostas, const QString &idFonte) {
     if (respostas.size() != kRespostasListagem) {
         throw std::invalid_argument("uma listagem tem seis respostas");
     }
     ListasFonte listas;
     listas.idFonte = idFonte;
+    LibertacaoEmFundo libertacao;
     for (qsizetype i = 0; i < kRespostasListagem; ++i) {
         converterRespostaListagem(i, std::as_const(respostas)[i], idFonte, listas);
         // The records hold copies of their texts: the reply's bytes are no longer needed.
-        respostas[i].corpo = QByteArray();
+        libertacao.libertar(std::exchange(respostas[i].corpo, QByteArray()));
     }
     return listas;
 }
