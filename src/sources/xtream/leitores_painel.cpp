@@ -23,8 +23,6 @@
 #include <unordered_map>
 #include <simdjson.h>
 #include <stdexcept>
-#include <system_error>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -1737,38 +1735,15 @@ void juntarParteListagem(qsizetype indice, ListasFonte &&parte, ListasFonte &lis
 
 namespace {
 // Giving a reply of tens of megabytes back to the system costs milliseconds
-// in the kernel, as long as reading a list: it is done on a thread of its own
-// while the next list is read. One at a time, so the replies already read are
-// never held longer than the reading of one list; all done before the lists
-// are handed back.
-class LibertacaoEmFundo {
-public:
-    LibertacaoEmFundo() = default;
-    LibertacaoEmFundo(const LibertacaoEmFundo &) = delete;
-    LibertacaoEmFundo &operator=(const LibertacaoEmFundo &) = delete;
-    ~LibertacaoEmFundo() { esperar(); }
-
-    void libertar(QByteArray bytes) {
-        esperar();
-        // A small reply costs less to free here than a thread does to start.
-        if (bytes.size() < qsizetype(kTamanhoLeituraEmPartes)) {
-            return;
-        }
-        try {
-            fio_ = std::thread([b = std::move(bytes)]() mutable { b = QByteArray(); });
-        } catch (const std::system_error &) {
-            // No thread to be had: the bytes go here, as `bytes` ends.
-        }
+// in the kernel, as long as reading a list: it is done on the worker pool
+// while the next lists are read. A reply someone else still holds, or a small
+// one, costs less to let go here.
+void libertarEmFundo(QByteArray bytes) {
+    if (bytes.size() < qsizetype(kTamanhoLeituraEmPartes) || !bytes.isDetached()) {
+        return;
     }
-
-private:
-    void esperar() {
-        if (fio_.joinable()) {
-            fio_.join();
-        }
-    }
-    std::thread fio_;
-};
+    (void)QtConcurrent::run([b = std::move(bytes)]() mutable { b = QByteArray(); });
+}
 } // namespace
 
 ListasFonte converterListasFonte(RespostasListagem respostas, const QString &idFonte) {
@@ -1777,11 +1752,10 @@ ListasFonte converterListasFonte(RespostasListagem respostas, const QString &idF
     }
     ListasFonte listas;
     listas.idFonte = idFonte;
-    LibertacaoEmFundo libertacao;
     for (qsizetype i = 0; i < kRespostasListagem; ++i) {
         converterRespostaListagem(i, std::as_const(respostas)[i], idFonte, listas);
         // The records hold copies of their texts: the reply's bytes are no longer needed.
-        libertacao.libertar(std::exchange(respostas[i].corpo, QByteArray()));
+        libertarEmFundo(std::exchange(respostas[i].corpo, QByteArray()));
     }
     return listas;
 }
