@@ -1318,6 +1318,16 @@ constexpr std::size_t kCorridasPorParte = 4;
 // listings before this one already hold.
 constexpr std::size_t kPassoPartes = 16 * 1024;
 
+// How many parts a large listing is read in: a few per core, so that the
+// pool hands the next part to whichever thread is free. One part per core
+// would make every list wait for the slowest, and on a busy machine a thread
+// held off its core for a while is the rule, not the exception.
+constexpr std::size_t kPartesPorFio = 4;
+std::size_t partesEquilibradas(std::size_t n, std::size_t minimo) {
+    const auto fios = static_cast<std::size_t>(std::max(1, QThread::idealThreadCount()));
+    return std::clamp<std::size_t>(n / std::max<std::size_t>(minimo, 1), 1, kPartesPorFio * fios);
+}
+
 // The runs of one part of a large listing, in text order.
 struct CorridasDaParte {
     std::vector<CorridasJson::Corrida> corridas;
@@ -1539,7 +1549,7 @@ std::optional<QList<Registo>> lerEmPartes(const char *dados, std::size_t tamanho
         return std::nullopt;
     }
     const std::vector<CorridasJson::Corrida> &corridas = cortadas.corridas;
-    const std::size_t partes = partesPara(corridas.size(), kCorridasPorParte);
+    const std::size_t partes = partesEquilibradas(corridas.size(), kCorridasPorParte);
     return lerPartes<Registo>(
         partes, passo,
         [&](std::size_t indice) {
@@ -1604,7 +1614,7 @@ std::optional<QList<Registo>> lerEmPartesSemCorte(const char *dados, std::size_t
     ++inicio;
     --fim;
     const auto bytes = std::size_t(fim - inicio);
-    const std::size_t partes = partesPara(bytes / passo, kCorridasPorParte);
+    const std::size_t partes = partesEquilibradas(bytes / passo, kCorridasPorParte);
     // Where part `i` starts: the element after the first end at or after its
     // share of the bytes; every part finds the same place for its neighbour.
     auto inicioDaParte = [&](std::size_t i) -> const char * {
