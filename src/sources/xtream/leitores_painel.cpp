@@ -29,6 +29,9 @@
 #if defined(__linux__)
 #include <sys/mman.h>
 #endif
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -1748,11 +1751,30 @@ namespace {
 // in the kernel, as long as reading a list: it is done on the worker pool
 // while the next lists are read. A reply someone else still holds, or a small
 // one, costs less to let go here.
-void libertarEmFundo(QByteArray bytes) {
-    if (bytes.size() < qsizetype(kTamanhoLeituraEmPartes) || !bytes.isDetached()) {
+bool libertavelEmFundo(const QByteArray &bytes) {
+    return bytes.size() >= qsizetype(kTamanhoLeituraEmPartes) && bytes.isDetached();
+}
+
+// With `aparar`, the free memory every thread's heap holds goes back too once
+// the reply is gone: the parts of a listing go to whichever thread is free, so
+// from one reading to the next each thread's heap needs a different share,
+// and what one holds unused would otherwise add up beside what another takes.
+// Only after the last large reply: while lists are still read, their threads
+// would soon map that memory again.
+void libertarEmFundo(QByteArray bytes, bool aparar) {
+    if (!libertavelEmFundo(bytes)) {
         return;
     }
-    (void)QtConcurrent::run([b = std::move(bytes)]() mutable { b = QByteArray(); });
+    (void)QtConcurrent::run([b = std::move(bytes), aparar]() mutable {
+        b = QByteArray();
+#if defined(__GLIBC__)
+        if (aparar) {
+            malloc_trim(0);
+        }
+#else
+        (void)aparar;
+#endif
+    });
 }
 } // namespace
 
@@ -1765,7 +1787,11 @@ ListasFonte converterListasFonte(RespostasListagem respostas, const QString &idF
     for (qsizetype i = 0; i < kRespostasListagem; ++i) {
         converterRespostaListagem(i, std::as_const(respostas)[i], idFonte, listas);
         // The records hold copies of their texts: the reply's bytes are no longer needed.
-        libertarEmFundo(std::exchange(respostas[i].corpo, QByteArray()));
+        bool outraGrande = false;
+        for (qsizetype j = i + 1; j < kRespostasListagem; ++j) {
+            outraGrande = outraGrande || libertavelEmFundo(respostas[j].corpo);
+        }
+        libertarEmFundo(std::exchange(respostas[i].corpo, QByteArray()), !outraGrande);
     }
     return listas;
 }
