@@ -484,13 +484,41 @@ public:
         } else {
             return prefixo_ + textoDe(e);
         }
-        if (auto it = textos_.find(chave); it != textos_.end()) {
-            return it->second;
+        // The few ids a listing repeats most are found again without hashing
+        // their bytes or walking the table: the table's lookup cost more than
+        // all the rest of reading the id.
+        Recente *recente = nullptr;
+        if (chave.size() <= kCurtoMaximo) {
+            std::uint32_t h = 2166136261u;
+            for (const char c : chave) {
+                h = (h ^ std::uint8_t(c)) * 16777619u;
+            }
+            recente = &recentes_[h % recentes_.size()];
+            if (recente->tamanho == chave.size() && std::memcmp(recente->bytes.data(), chave.data(), chave.size()) == 0) {
+                return recente->texto;
+            }
         }
-        return textos_.emplace(std::string(chave), prefixo_ + deUtf8(chave)).first->second;
+        auto it = textos_.find(chave);
+        if (it == textos_.end()) {
+            it = textos_.emplace(std::string(chave), prefixo_ + deUtf8(chave)).first;
+        }
+        if (recente != nullptr) {
+            std::memcpy(recente->bytes.data(), chave.data(), chave.size());
+            recente->tamanho = chave.size();
+            recente->texto = it->second;
+        }
+        return it->second;
     }
 
 private:
+    static constexpr std::size_t kCurtoMaximo = 16;
+    struct Recente {
+        std::array<char, kCurtoMaximo> bytes{};
+        // None yet: no key is that long.
+        std::size_t tamanho = kCurtoMaximo + 1;
+        QString texto;
+    };
+    std::array<Recente, 128> recentes_;
     struct Dispersao {
         using is_transparent = void;
         std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
