@@ -1794,6 +1794,20 @@ void libertarEmFundo(QByteArray bytes, bool aparar) {
         return;
     }
     (void)QtConcurrent::run([b = std::move(bytes), aparar]() mutable {
+#if defined(__linux__) && defined(MADV_DONTNEED)
+        // Given back a megabyte at a time before the block is freed: unmapped
+        // whole, the system would hold the process's map locked for
+        // milliseconds, and the reading thread that asks for room for the
+        // next list's records would wait on it all that while.
+        constexpr std::uintptr_t kPagina = 4096;
+        constexpr std::uintptr_t kPedaco = std::uintptr_t(1) << 20;
+        const auto inicio = reinterpret_cast<std::uintptr_t>(b.data());
+        const std::uintptr_t de = (inicio + kPagina - 1) & ~(kPagina - 1);
+        const std::uintptr_t ate = (inicio + std::uintptr_t(b.size())) & ~(kPagina - 1);
+        for (std::uintptr_t p = de; p < ate; p += kPedaco) {
+            (void)madvise(reinterpret_cast<void *>(p), std::min(kPedaco, ate - p), MADV_DONTNEED);
+        }
+#endif
         b = QByteArray();
 #if defined(__GLIBC__)
         if (aparar) {
