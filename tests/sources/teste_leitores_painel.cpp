@@ -601,7 +601,8 @@ private Q_SLOTS:
         const QByteArray original(filmes.constData(), filmes.size());
         RespostasListagem respostas;
         for (int i = 0; i < kRespostasListagem; ++i) {
-            respostas.append(RespostaBrutaPainel{i == 2 ? filmes : QByteArray("[]"), QStringLiteral("utf-8")});
+            respostas.append(
+                RespostaBrutaPainel{i == 2 ? filmes : QByteArray("[]"), QStringLiteral("utf-8")});
         }
         const ListasFonte listas = converterListasFonte(respostas, QStringLiteral("f"));
         QThreadPool::globalInstance()->waitForDone();

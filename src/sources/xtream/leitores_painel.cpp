@@ -494,7 +494,8 @@ public:
                 h = (h ^ std::uint8_t(c)) * 16777619u;
             }
             recente = &recentes_[h % recentes_.size()];
-            if (recente->tamanho == chave.size() && std::memcmp(recente->bytes.data(), chave.data(), chave.size()) == 0) {
+            if (recente->tamanho == chave.size() &&
+                std::memcmp(recente->bytes.data(), chave.data(), chave.size()) == 0) {
                 return recente->texto;
             }
         }
