@@ -9,6 +9,7 @@
 #include "relogio_teste.h"
 
 #include <QTest>
+#include <QThreadPool>
 #include <nlohmann/json.hpp>
 #include <typeinfo>
 
@@ -587,6 +588,30 @@ private Q_SLOTS:
             converterRespostaListagem(2, RespostaBrutaPainel{corpo, QStringLiteral("utf-8")}, QStringLiteral("f"),
                                       listas);
             QCOMPARE(listas.entradasIgnoradas, qsizetype(ignorados));
+        }
+    }
+
+    // A listing's replies are let go once read, but only the bytes the
+    // reading was handed alone: a caller that keeps its own copy of a large
+    // reply finds it as it was, after every freeing the reading started is done.
+    void respostaPartilhadaFicaIntacta() {
+        const QByteArray filmes = filmesGrandes(15000, [](int, QByteArray &) {});
+        QVERIFY(filmes.size() > 4 * 1024 * 1024);
+        const QByteArray copiaDoChamador = filmes;
+        const QByteArray original(filmes.constData(), filmes.size());
+        RespostasListagem respostas;
+        for (int i = 0; i < kRespostasListagem; ++i) {
+            respostas.append(
+                RespostaBrutaPainel{i == 2 ? filmes : QByteArray("[]"), QStringLiteral("utf-8")});
+        }
+        const ListasFonte listas = converterListasFonte(respostas, QStringLiteral("f"));
+        QThreadPool::globalInstance()->waitForDone();
+        QCOMPARE(copiaDoChamador, original);
+        QList<FilmeListagem> lidos;
+        QCOMPARE(lerFilmes(original, QStringLiteral("utf-8"), lidos), QString());
+        QCOMPARE(listas.filmes.size(), lidos.size());
+        for (qsizetype i = 0; i < lidos.size(); ++i) {
+            QCOMPARE(listas.filmes[i], lidos[i]);
         }
     }
 

@@ -18,6 +18,8 @@
 #include <nlohmann/json.hpp>
 #include <type_traits>
 #include <iterator>
+#include <memory>
+#include <new>
 #include <unordered_map>
 #include <simdjson.h>
 #include <stdexcept>
@@ -26,6 +28,9 @@
 
 #if defined(__linux__)
 #include <sys/mman.h>
+#endif
+#if defined(__GLIBC__)
+#include <malloc.h>
 #endif
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -479,13 +484,42 @@ public:
         } else {
             return prefixo_ + textoDe(e);
         }
-        if (auto it = textos_.find(chave); it != textos_.end()) {
-            return it->second;
+        // The few ids a listing repeats most are found again without hashing
+        // their bytes or walking the table: the table's lookup cost more than
+        // all the rest of reading the id.
+        Recente *recente = nullptr;
+        if (chave.size() <= kCurtoMaximo) {
+            std::uint32_t h = 2166136261u;
+            for (const char c : chave) {
+                h = (h ^ std::uint8_t(c)) * 16777619u;
+            }
+            recente = &recentes_[h % recentes_.size()];
+            if (recente->tamanho == chave.size() &&
+                std::memcmp(recente->bytes.data(), chave.data(), chave.size()) == 0) {
+                return recente->texto;
+            }
         }
-        return textos_.emplace(std::string(chave), prefixo_ + deUtf8(chave)).first->second;
+        auto it = textos_.find(chave);
+        if (it == textos_.end()) {
+            it = textos_.emplace(std::string(chave), prefixo_ + deUtf8(chave)).first;
+        }
+        if (recente != nullptr) {
+            std::memcpy(recente->bytes.data(), chave.data(), chave.size());
+            recente->tamanho = chave.size();
+            recente->texto = it->second;
+        }
+        return it->second;
     }
 
 private:
+    static constexpr std::size_t kCurtoMaximo = 16;
+    struct Recente {
+        std::array<char, kCurtoMaximo> bytes{};
+        // None yet: no key is that long.
+        std::size_t tamanho = kCurtoMaximo + 1;
+        QString texto;
+    };
+    std::array<Recente, 128> recentes_;
     struct Dispersao {
         using is_transparent = void;
         std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
@@ -1316,6 +1350,16 @@ constexpr std::size_t kCorridasPorParte = 4;
 // listings before this one already hold.
 constexpr std::size_t kPassoPartes = 16 * 1024;
 
+// How many parts a large listing is read in: a few per core, so that the
+// pool hands the next part to whichever thread is free. One part per core
+// would make every list wait for the slowest, and on a busy machine a thread
+// held off its core for a while is the rule, not the exception.
+constexpr std::size_t kPartesPorFio = 4;
+std::size_t partesEquilibradas(std::size_t n, std::size_t minimo) {
+    const auto fios = static_cast<std::size_t>(std::max(1, QThread::idealThreadCount()));
+    return std::clamp<std::size_t>(n / std::max<std::size_t>(minimo, 1), 1, kPartesPorFio * fios);
+}
+
 // The runs of one part of a large listing, in text order.
 struct CorridasDaParte {
     std::vector<CorridasJson::Corrida> corridas;
@@ -1438,13 +1482,24 @@ std::optional<QList<Registo>> lerPartes(std::size_t partes, std::size_t passo, C
     if (cotas > kRegistosPorBytes * bytes / sizeof(Registo)) {
         return std::nullopt;
     }
-    QList<Registo> registos;
-    // Reserved first: a plain resize would round the room up as for a growing list.
-    registos.reserve(qsizetype(cotas));
-    pedirPaginasGrandes(registos.constData(), cotas * sizeof(Registo));
-    registos.resize(qsizetype(cotas));
-    // Taken once here: the parts only write their own stretches through it.
-    Registo *const destino = registos.data();
+    // The room is taken bare and each part builds its records in its own
+    // stretch: building them all empty first, here, would have this one thread
+    // fault in and write every page of the room before the parts begin, a
+    // fifth of the reading. `sala` owns the room and counts only the records
+    // already closed up at its start.
+    QArrayDataPointer<Registo> sala(QTypedArrayData<Registo>::allocate(qsizetype(cotas)));
+    if (cotas > 0 && sala.data() == nullptr) {
+        throw std::bad_alloc();
+    }
+    pedirPaginasGrandes(sala.data(), cotas * sizeof(Registo));
+    Registo *const destino = sala.data();
+    // On any way out before the records are closed up, the parts' records go.
+    auto desfazer = [&] {
+        for (Parte &parte : lidas) {
+            std::destroy_n(destino + parte.inicio, parte.lidos);
+            parte.lidos = 0;
+        }
+    };
     emPartes(partes, partes, [&](std::size_t indice, std::size_t, std::size_t) {
         Parte &parte = lidas[indice];
         if (parte.erro) {
@@ -1464,13 +1519,13 @@ std::optional<QList<Registo>> lerPartes(std::size_t partes, std::size_t passo, C
                     return;
                 }
                 porObjeto(elementos, [&](simdjson::dom::object campos) {
+                    // Never reached (the count is an upper bound); read another way if it were.
+                    if (parte.lidos == parte.cota) {
+                        throw CotaExcedida{};
+                    }
                     lerEntrada(parte.ignoradas, [&] {
-                        Registo r = ler(campos, ctx);
-                        // Never reached (the count is an upper bound); read another way if it were.
-                        if (parte.lidos == parte.cota) {
-                            throw CotaExcedida{};
-                        }
-                        destino[parte.inicio + parte.lidos++] = std::move(r);
+                        new (destino + parte.inicio + parte.lidos) Registo(ler(campos, ctx));
+                        ++parte.lidos;
                     });
                 });
             }
@@ -1485,21 +1540,31 @@ std::optional<QList<Registo>> lerPartes(std::size_t partes, std::size_t passo, C
     // raised, a refused run sends the text to another reading.
     for (const Parte &parte : lidas) {
         if (parte.erro) {
+            desfazer();
             std::rethrow_exception(parte.erro);
         }
         if (parte.recusada) {
+            desfazer();
             return std::nullopt;
         }
     }
+    // Closed up from the start: every record moves down into room that is
+    // bare (a gap, or a record already moved on and ended), never over a live one.
     std::size_t fim = 0;
-    for (const Parte &parte : lidas) {
+    for (Parte &parte : lidas) {
         ignoradas += parte.ignoradas;
         if (parte.inicio != fim) {
-            std::move(destino + parte.inicio, destino + parte.inicio + parte.lidos, destino + fim);
+            for (std::size_t i = 0; i < parte.lidos; ++i) {
+                Registo *origem = destino + parte.inicio + i;
+                new (destino + fim + i) Registo(std::move(*origem));
+                std::destroy_at(origem);
+            }
         }
         fim += parte.lidos;
+        sala.size = qsizetype(fim);
+        parte.lidos = 0;
     }
-    registos.resize(qsizetype(fim));
+    QList<Registo> registos(std::move(sala));
     // Entries with nested objects make the bound loose: give back a large excess.
     if (cotas - fim > cotas / 8) {
         registos.squeeze();
@@ -1516,7 +1581,7 @@ std::optional<QList<Registo>> lerEmPartes(const char *dados, std::size_t tamanho
         return std::nullopt;
     }
     const std::vector<CorridasJson::Corrida> &corridas = cortadas.corridas;
-    const std::size_t partes = partesPara(corridas.size(), kCorridasPorParte);
+    const std::size_t partes = partesEquilibradas(corridas.size(), kCorridasPorParte);
     return lerPartes<Registo>(
         partes, passo,
         [&](std::size_t indice) {
@@ -1581,7 +1646,7 @@ std::optional<QList<Registo>> lerEmPartesSemCorte(const char *dados, std::size_t
     ++inicio;
     --fim;
     const auto bytes = std::size_t(fim - inicio);
-    const std::size_t partes = partesPara(bytes / passo, kCorridasPorParte);
+    const std::size_t partes = partesEquilibradas(bytes / passo, kCorridasPorParte);
     // Where part `i` starts: the element after the first end at or after its
     // share of the bytes; every part finds the same place for its neighbour.
     auto inicioDaParte = [&](std::size_t i) -> const char * {
@@ -1710,6 +1775,52 @@ void juntarParteListagem(qsizetype indice, ListasFonte &&parte, ListasFonte &lis
     }
 }
 
+namespace {
+// Giving a reply of tens of megabytes back to the system costs milliseconds
+// in the kernel, as long as reading a list: it is done on the worker pool
+// while the next lists are read. A reply someone else still holds, or a small
+// one, costs less to let go here.
+bool libertavelEmFundo(const QByteArray &bytes) {
+    return bytes.size() >= qsizetype(kTamanhoLeituraEmPartes) && bytes.isDetached();
+}
+
+// With `aparar`, the free memory every thread's heap holds goes back too once
+// the reply is gone: the parts of a listing go to whichever thread is free, so
+// from one reading to the next each thread's heap needs a different share,
+// and what one holds unused would otherwise add up beside what another takes.
+// Only after the last large reply: while lists are still read, their threads
+// would soon map that memory again.
+void libertarEmFundo(QByteArray bytes, bool aparar) {
+    if (!libertavelEmFundo(bytes)) {
+        return;
+    }
+    (void)QtConcurrent::run([b = std::move(bytes), aparar]() mutable {
+#if defined(__linux__) && defined(MADV_DONTNEED)
+        // Given back a megabyte at a time before the block is freed: unmapped
+        // whole, the system would hold the process's map locked for
+        // milliseconds, and the reading thread that asks for room for the
+        // next list's records would wait on it all that while.
+        constexpr std::uintptr_t kPagina = 4096;
+        constexpr std::uintptr_t kPedaco = std::uintptr_t(1) << 20;
+        const auto inicio = reinterpret_cast<std::uintptr_t>(b.data());
+        const std::uintptr_t de = (inicio + kPagina - 1) & ~(kPagina - 1);
+        const std::uintptr_t ate = (inicio + std::uintptr_t(b.size())) & ~(kPagina - 1);
+        for (std::uintptr_t p = de; p < ate; p += kPedaco) {
+            (void)madvise(reinterpret_cast<void *>(p), std::min(kPedaco, ate - p), MADV_DONTNEED);
+        }
+#endif
+        b = QByteArray();
+#if defined(__GLIBC__)
+        if (aparar) {
+            malloc_trim(0);
+        }
+#else
+        (void)aparar;
+#endif
+    });
+}
+} // namespace
+
 ListasFonte converterListasFonte(RespostasListagem respostas, const QString &idFonte) {
     if (respostas.size() != kRespostasListagem) {
         throw std::invalid_argument("uma listagem tem seis respostas");
@@ -1719,7 +1830,11 @@ ListasFonte converterListasFonte(RespostasListagem respostas, const QString &idF
     for (qsizetype i = 0; i < kRespostasListagem; ++i) {
         converterRespostaListagem(i, std::as_const(respostas)[i], idFonte, listas);
         // The records hold copies of their texts: the reply's bytes are no longer needed.
-        respostas[i].corpo = QByteArray();
+        bool outraGrande = false;
+        for (qsizetype j = i + 1; j < kRespostasListagem; ++j) {
+            outraGrande = outraGrande || libertavelEmFundo(respostas[j].corpo);
+        }
+        libertarEmFundo(std::exchange(respostas[i].corpo, QByteArray()), !outraGrande);
     }
     return listas;
 }
