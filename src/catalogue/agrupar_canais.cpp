@@ -34,7 +34,7 @@ QString textoDe(const std::exception &e) {
 } // namespace
 
 EnderecosCanais enderecosCanaisDe(const ClientesPorFonte &clientes) {
-    return resolvedoresPorFonte(clientes, &ClienteFonte::enderecosCanais);
+    return resolvedoresPorFonte(clientes, &ClienteFonte::enderecosCanaisGuardados);
 }
 
 CanaisAgrupados agruparCanaisDasListagens(const QList<ListagemFontePtr> &listagens,
@@ -62,7 +62,7 @@ CanaisAgrupados agruparCanaisDasListagens(const QList<ListagemFontePtr> &listage
     // the grouper has not met yet (below).
     struct FonteAceite {
         const ListagemFonte *listagem;
-        std::vector<QString> urls;
+        std::vector<EnderecoFonte> urls;
         std::vector<QString> ids;
         std::vector<const CategoriaAgrupada *> categorias;
     };
@@ -78,7 +78,7 @@ CanaisAgrupados agruparCanaisDasListagens(const QList<ListagemFontePtr> &listage
         if (!l) {
             continue;
         }
-        const EnderecoCanal endereco = enderecos.value(l->idFonte());
+        const EnderecoCanalGuardado endereco = enderecos.value(l->idFonte());
         if (!endereco) {
             r.falhas.push_back({l->idFonte(), QStringLiteral("sem cliente para a fonte")});
             continue;
@@ -142,10 +142,10 @@ CanaisAgrupados agruparCanaisDasListagens(const QList<ListagemFontePtr> &listage
                              std::move(f.urls[static_cast<std::size_t>(k)]));
         }
         // Assigned fresh vectors: `{}` would keep their room.
-        f.urls = std::vector<QString>();
+        f.urls = std::vector<EnderecoFonte>();
         f.ids = std::vector<QString>();
     }
-    r.canais = std::make_shared<const std::vector<CanalPtr>>(construirCanais(std::move(agrupador).concluir()));
+    r.canais = std::make_shared<const std::vector<CanalPtr>>(std::move(agrupador).concluir());
     return r;
 }
 

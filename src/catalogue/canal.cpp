@@ -10,7 +10,7 @@ JsonCatalogo VarianteCanal::paraJson() const {
     JsonCatalogo j = JsonCatalogo::object();
     j["id"] = json::texto(id);
     j["nome"] = json::texto(nome);
-    j["url"] = json::texto(url);
+    j["url"] = json::texto(url.texto());
     j["qualidade"] = json::textoOuNulo(qualidade);
     j["servidor"] = servidor ? JsonCatalogo(*servidor) : JsonCatalogo(nullptr);
     j["peso"] = peso;
@@ -99,7 +99,7 @@ JsonCatalogo Canal::paraJson() const {
     j["now"] = json::texto(now);
     j["next"] = json::texto(next);
     j["progress"] = progress;
-    j["url"] = json::texto(url);
+    j["url"] = json::texto(url.texto());
     j["epgId"] = json::textoOuNulo(epgId);
     j["logo"] = json::textoOuNulo(logo);
     JsonCatalogo vs = JsonCatalogo::array();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "net/json_catalogo.h"
+#include "sources/xtream/endereco_fonte.h"
 
 #include <QDateTime>
 #include <QList>
@@ -19,7 +20,9 @@ class EscritaEnderecos;
 struct VarianteCanal {
     QString id;
     QString nome;
-    QString url;
+    // A panel's live address is kept as its source's shared mould and the
+    // stream id; it reads as the whole text.
+    EnderecoFonte url;
     std::optional<QString> qualidade;
     std::optional<int> servidor;
     double peso = 0;
@@ -38,7 +41,8 @@ struct Canal {
     QString now = QStringLiteral("—");
     QString next = QStringLiteral("—");
     int progress = 0;
-    QString url;
+    // The best variant's address, shared with it.
+    EnderecoFonte url;
     std::optional<QString> epgId;
     std::optional<QString> logo;
     QList<VarianteCanal> variantes;

@@ -859,7 +859,7 @@ std::vector<CanalPtr> construirCanais(const QList<EmissaoAoVivo> &emissoes) {
     for (const EmissaoAoVivo &e : emissoes) {
         agrupador.juntar(e.idVariante, e.url);
     }
-    return construirCanais(std::move(agrupador).concluir());
+    return std::move(agrupador).concluir();
 }
 } // namespace
 
