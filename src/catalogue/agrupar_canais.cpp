@@ -63,7 +63,7 @@ CanaisAgrupados agruparCanaisDasListagens(const QList<ListagemFontePtr> &listage
     struct FonteAceite {
         const ListagemFonte *listagem;
         std::vector<EnderecoFonte> urls;
-        std::vector<QString> ids;
+        std::vector<IdVariante> ids;
         std::vector<const CategoriaAgrupada *> categorias;
     };
     std::vector<FonteAceite> aceites;
@@ -84,6 +84,8 @@ CanaisAgrupados agruparCanaisDasListagens(const QList<ListagemFontePtr> &listage
             continue;
         }
         FonteAceite fonte{l.get(), {}, {}, {}};
+        // One prefix shared by the variant ids of the source's streams.
+        const QString prefixo = prefixoIdVariante(l->idFonte());
         const QList<CanalListagem> &canais = l->canais();
         const auto n = static_cast<std::size_t>(canais.size());
         try {
@@ -94,7 +96,8 @@ CanaisAgrupados agruparCanaisDasListagens(const QList<ListagemFontePtr> &listage
                 for (std::size_t k = inicio; k < fim; ++k) {
                     const CanalListagem &c = canais[qsizetype(k)];
                     fonte.urls[k] = endereco(c.streamId);
-                    fonte.ids[k] = idVarianteCanal(c.idFonte, c.streamId);
+                    fonte.ids[k] = c.idFonte == l->idFonte() ? IdVariante::comPrefixo(prefixo, c.streamId)
+                                                             : IdVariante(idVarianteCanal(c.idFonte, c.streamId));
                     const auto categoria = categorias.constFind(c.idCategoria);
                     fonte.categorias[k] = categoria == categorias.constEnd() ? &nenhuma : &*categoria;
                 }
@@ -143,7 +146,7 @@ CanaisAgrupados agruparCanaisDasListagens(const QList<ListagemFontePtr> &listage
         }
         // Assigned fresh vectors: `{}` would keep their room.
         f.urls = std::vector<EnderecoFonte>();
-        f.ids = std::vector<QString>();
+        f.ids = std::vector<IdVariante>();
     }
     r.canais = std::make_shared<const std::vector<CanalPtr>>(std::move(agrupador).concluir());
     return r;

@@ -188,6 +188,10 @@ QString idVarianteCanal(const QString &fonte, qint64 idStream) {
     return id;
 }
 
+QString prefixoIdVariante(const QString &fonte) {
+    return fonte.isEmpty() ? QStringLiteral("x") : QLatin1Char('x') + fonte + QLatin1Char(':');
+}
+
 NomeCanalAnalisado analisarNomeCanal(const QString &nome) {
     NomeCanalAnalisado r;
     QString semSobrescritos = nome.trimmed();
@@ -426,7 +430,7 @@ void AgrupadorCanais::situar(const QString &nome, const QString &categoria, cons
     s.lugares.push_back({canal, *indice});
 }
 
-void AgrupadorCanais::juntar(QString idVariante, EnderecoFonte url) {
+void AgrupadorCanais::juntar(IdVariante idVariante, EnderecoFonte url) {
     Estado &s = *e_;
     if (s.seguinte == 0) {
         // The second pass reads only each stream's place and what its name gives
@@ -459,7 +463,7 @@ void AgrupadorCanais::juntar(QString idVariante, EnderecoFonte url) {
     Canal &canal = *s.canais[lugar.canal];
     const NomeParaVariantes &visto = s.paraVariantes[lugar.nome];
     if (canal.variantes.isEmpty()) {
-        canal.id = idVariante;
+        canal.id = idVariante.texto();
     }
     canal.variantes.push_back(VarianteCanal{std::move(idVariante), visto.nome, std::move(url), visto.qualidade,
                                             visto.servidor, visto.peso});

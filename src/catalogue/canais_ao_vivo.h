@@ -22,6 +22,8 @@ struct NomeCanalAnalisado {
 
 // "x" + source id + ":" + stream id, or "x" + stream id without a source.
 QString idVarianteCanal(const QString &fonte, qint64 idStream);
+// The same id kept in parts, the source's part given by `prefixoIdVariante`.
+QString prefixoIdVariante(const QString &fonte);
 
 NomeCanalAnalisado analisarNomeCanal(const QString &nome);
 double pesoVariante(const NomeCanalAnalisado &analise);
@@ -62,7 +64,7 @@ public:
     // Whether a stream of this name was placed already: its name is not read again.
     bool conheceNome(const QString &nome) const;
     // Second pass: the same streams in the same order.
-    void juntar(QString idVariante, EnderecoFonte url);
+    void juntar(IdVariante idVariante, EnderecoFonte url);
     // The channels in the order their first streams came, variants best first.
     std::vector<CanalPtr> concluir() &&;
 
