@@ -96,8 +96,9 @@ CanaisAgrupados agruparCanaisDasListagens(const QList<ListagemFontePtr> &listage
                 for (std::size_t k = inicio; k < fim; ++k) {
                     const CanalListagem &c = canais[qsizetype(k)];
                     fonte.urls[k] = endereco(c.streamId);
-                    fonte.ids[k] = c.idFonte == l->idFonte() ? IdVariante::comPrefixo(prefixo, c.streamId)
-                                                             : IdVariante(idVarianteCanal(c.idFonte, c.streamId));
+                    fonte.ids[k] = c.idFonte == l->idFonte()
+                                       ? IdVariante::comPrefixo(prefixo, c.streamId)
+                                       : IdVariante(idVarianteCanal(c.idFonte, c.streamId));
                     const auto categoria = categorias.constFind(c.idCategoria);
                     fonte.categorias[k] = categoria == categorias.constEnd() ? &nenhuma : &*categoria;
                 }

@@ -1007,14 +1007,15 @@ void TesteListagensCatalogo::canaisDePaineisEmPartesLidosEGuardados() {
                                                     QStringLiteral("x"));
     clientes.insert(QStringLiteral("a1"), a1);
     clientes.insert(QStringLiteral("b2"), b2);
-    const QList<CategoriaListagem> categorias = {CategoriaListagem{QStringLiteral("1"), QStringLiteral("Desporto")}};
+    const QList<CategoriaListagem> categorias = {
+        CategoriaListagem{QStringLiteral("1"), QStringLiteral("Desporto")}};
     const QList<ListagemFontePtr> listagens = {
         std::make_shared<const ListagemFonte>(
             QStringLiteral("a1"), QList<CanalListagem>{emissao("a1", 7, "ESPN HD"), emissao("a1", 0, "CNN")},
             categorias),
         std::make_shared<const ListagemFonte>(
-            QStringLiteral("b2"), QList<CanalListagem>{emissao("b2", 7, "ESPN FHD"), emissao("b2", -2, "CNN SD 2")},
-            categorias)};
+            QStringLiteral("b2"),
+            QList<CanalListagem>{emissao("b2", 7, "ESPN FHD"), emissao("b2", -2, "CNN SD 2")}, categorias)};
     const CanaisAgrupados r = agruparCanaisDasListagens(listagens, enderecosCanaisDe(clientes));
     QVERIFY(r.falhas.isEmpty());
     QCOMPARE(r.canais->size(), std::size_t(2));

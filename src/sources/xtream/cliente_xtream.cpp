@@ -727,7 +727,8 @@ EnderecoCanal ClienteXtream::enderecosCanais() const {
 EnderecoCanalGuardado ClienteXtream::enderecosCanaisGuardados() const {
     // Every live address of the account differs only in the stream id: one
     // mould, shared by every channel variant of this source.
-    const QString parteFonte = juntarEndereco({n_->base, u"/live/", n_->utilizador, u"/", n_->password, u"/"});
+    const QString parteFonte =
+        juntarEndereco({n_->base, u"/live/", n_->utilizador, u"/", n_->password, u"/"});
     std::optional<QString> molde = EnderecoFonte::molde(parteFonte, u"ts");
     if (!molde) {
         return [enderecos = enderecosCanais()](qint64 id) { return EnderecoFonte(enderecos(id)); };
