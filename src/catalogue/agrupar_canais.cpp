@@ -34,7 +34,7 @@ QString textoDe(const std::exception &e) {
 } // namespace
 
 EnderecosCanais enderecosCanaisDe(const ClientesPorFonte &clientes) {
-    return resolvedoresPorFonte(clientes, &ClienteFonte::enderecosCanais);
+    return resolvedoresPorFonte(clientes, &ClienteFonte::enderecosCanaisGuardados);
 }
 
 CanaisAgrupados agruparCanaisDasListagens(const QList<ListagemFontePtr> &listagens,
@@ -62,8 +62,8 @@ CanaisAgrupados agruparCanaisDasListagens(const QList<ListagemFontePtr> &listage
     // the grouper has not met yet (below).
     struct FonteAceite {
         const ListagemFonte *listagem;
-        std::vector<QString> urls;
-        std::vector<QString> ids;
+        std::vector<EnderecoFonte> urls;
+        std::vector<IdVariante> ids;
         std::vector<const CategoriaAgrupada *> categorias;
     };
     std::vector<FonteAceite> aceites;
@@ -78,12 +78,14 @@ CanaisAgrupados agruparCanaisDasListagens(const QList<ListagemFontePtr> &listage
         if (!l) {
             continue;
         }
-        const EnderecoCanal endereco = enderecos.value(l->idFonte());
+        const EnderecoCanalGuardado endereco = enderecos.value(l->idFonte());
         if (!endereco) {
             r.falhas.push_back({l->idFonte(), QStringLiteral("sem cliente para a fonte")});
             continue;
         }
         FonteAceite fonte{l.get(), {}, {}, {}};
+        // One prefix shared by the variant ids of the source's streams.
+        const QString prefixo = prefixoIdVariante(l->idFonte());
         const QList<CanalListagem> &canais = l->canais();
         const auto n = static_cast<std::size_t>(canais.size());
         try {
@@ -94,7 +96,9 @@ CanaisAgrupados agruparCanaisDasListagens(const QList<ListagemFontePtr> &listage
                 for (std::size_t k = inicio; k < fim; ++k) {
                     const CanalListagem &c = canais[qsizetype(k)];
                     fonte.urls[k] = endereco(c.streamId);
-                    fonte.ids[k] = idVarianteCanal(c.idFonte, c.streamId);
+                    fonte.ids[k] = c.idFonte == l->idFonte()
+                                       ? IdVariante::comPrefixo(prefixo, c.streamId)
+                                       : IdVariante(idVarianteCanal(c.idFonte, c.streamId));
                     const auto categoria = categorias.constFind(c.idCategoria);
                     fonte.categorias[k] = categoria == categorias.constEnd() ? &nenhuma : &*categoria;
                 }
@@ -142,10 +146,10 @@ CanaisAgrupados agruparCanaisDasListagens(const QList<ListagemFontePtr> &listage
                              std::move(f.urls[static_cast<std::size_t>(k)]));
         }
         // Assigned fresh vectors: `{}` would keep their room.
-        f.urls = std::vector<QString>();
-        f.ids = std::vector<QString>();
+        f.urls = std::vector<EnderecoFonte>();
+        f.ids = std::vector<IdVariante>();
     }
-    r.canais = std::make_shared<const std::vector<CanalPtr>>(construirCanais(std::move(agrupador).concluir()));
+    r.canais = std::make_shared<const std::vector<CanalPtr>>(std::move(agrupador).concluir());
     return r;
 }
 

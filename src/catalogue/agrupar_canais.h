@@ -31,7 +31,7 @@ struct CanaisAgrupados {
 
 // Each source's live addresses, taken from its client on the thread that owns
 // the clients; an empty resolver stands for a source without client.
-using EnderecosCanais = QHash<QString, EnderecoCanal>;
+using EnderecosCanais = QHash<QString, EnderecoCanalGuardado>;
 EnderecosCanais enderecosCanaisDe(const ClientesPorFonte &clientes);
 
 // On the calling thread, any thread: every stream of every listing with its

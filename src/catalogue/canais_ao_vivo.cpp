@@ -188,6 +188,10 @@ QString idVarianteCanal(const QString &fonte, qint64 idStream) {
     return id;
 }
 
+QString prefixoIdVariante(const QString &fonte) {
+    return fonte.isEmpty() ? QStringLiteral("x") : QLatin1Char('x') + fonte + QLatin1Char(':');
+}
+
 NomeCanalAnalisado analisarNomeCanal(const QString &nome) {
     NomeCanalAnalisado r;
     QString semSobrescritos = nome.trimmed();
@@ -337,7 +341,9 @@ struct AgrupadorCanais::Estado {
         std::uint32_t canal;
         std::uint32_t nome;
     };
-    std::vector<CanalAgrupado> canais;
+    // The channels themselves, made as the first pass meets them: no draft of
+    // each is held beside its final form.
+    std::vector<std::shared_ptr<Canal>> canais;
     std::vector<std::uint32_t> variantesPorCanal;
     QHash<QString, std::uint32_t> porChave;
     // In blocks, not one vector: a vector doubling here held its old and new
@@ -403,11 +409,16 @@ void AgrupadorCanais::situar(const QString &nome, const QString &categoria, cons
         canal = static_cast<std::uint32_t>(s.canais.size());
         s.porChave.insert(chave, canal);
         // The id is the first stream's variant id, given in the second pass.
-        s.canais.push_back(CanalAgrupado{QString(), visto.analise.nomeLimpo, categoria, QString(), epgId, icone, {}});
+        auto novo = std::make_shared<Canal>();
+        novo->name = visto.analise.nomeLimpo;
+        novo->cat = categoria;
+        novo->epgId = epgId;
+        novo->logo = icone;
+        s.canais.push_back(std::move(novo));
         s.variantesPorCanal.push_back(0);
     } else {
         canal = *it;
-        CanalAgrupado &c = s.canais[canal];
+        Canal &c = *s.canais[canal];
         if (!c.epgId && epgId) {
             c.epgId = epgId;
         }
@@ -419,7 +430,7 @@ void AgrupadorCanais::situar(const QString &nome, const QString &categoria, cons
     s.lugares.push_back({canal, *indice});
 }
 
-void AgrupadorCanais::juntar(QString idVariante, QString url) {
+void AgrupadorCanais::juntar(IdVariante idVariante, EnderecoFonte url) {
     Estado &s = *e_;
     if (s.seguinte == 0) {
         // The second pass reads only each stream's place and what its name gives
@@ -439,7 +450,7 @@ void AgrupadorCanais::juntar(QString idVariante, QString url) {
         // (the braces pick the initializer-list assignment); a fresh one frees it.
         s.nomes = std::deque<NomeVisto>();
         for (std::size_t c = 0; c < s.canais.size(); ++c) {
-            s.canais[c].variantes.reserve(s.variantesPorCanal[c]);
+            s.canais[c]->variantes.reserve(s.variantesPorCanal[c]);
         }
         s.variantesPorCanal = std::vector<std::uint32_t>();
     }
@@ -449,39 +460,25 @@ void AgrupadorCanais::juntar(QString idVariante, QString url) {
         return;
     }
     const Estado::Lugar lugar = s.lugares[s.seguinte++];
-    CanalAgrupado &canal = s.canais[lugar.canal];
+    Canal &canal = *s.canais[lugar.canal];
     const NomeParaVariantes &visto = s.paraVariantes[lugar.nome];
     if (canal.variantes.isEmpty()) {
-        canal.id = idVariante;
+        canal.id = idVariante.texto();
     }
     canal.variantes.push_back(VarianteCanal{std::move(idVariante), visto.nome, std::move(url), visto.qualidade,
                                             visto.servidor, visto.peso});
 }
 
-std::vector<CanalAgrupado> AgrupadorCanais::concluir() && {
+std::vector<CanalPtr> AgrupadorCanais::concluir() && {
     Q_ASSERT(e_->seguinte == e_->lugares.size());
-    std::vector<CanalAgrupado> canais = std::move(e_->canais);
+    std::vector<std::shared_ptr<Canal>> feitos = std::move(e_->canais);
     e_.reset();
-    for (CanalAgrupado &c : canais) {
-        std::stable_sort(c.variantes.begin(), c.variantes.end(),
-                         [](const VarianteCanal &a, const VarianteCanal &b) { return a.peso > b.peso; });
-        c.url = c.variantes.front().url;
-    }
-    return canais;
-}
-
-std::vector<CanalPtr> construirCanais(std::vector<CanalAgrupado> agrupados) {
     std::vector<CanalPtr> canais;
-    canais.reserve(agrupados.size());
-    for (CanalAgrupado &a : agrupados) {
-        auto c = std::make_shared<Canal>();
-        c->id = std::move(a.id);
-        c->name = std::move(a.nome);
-        c->cat = std::move(a.categoria);
-        c->url = std::move(a.url);
-        c->epgId = std::move(a.epgId);
-        c->logo = std::move(a.logo);
-        c->variantes = std::move(a.variantes);
+    canais.reserve(feitos.size());
+    for (std::shared_ptr<Canal> &c : feitos) {
+        std::stable_sort(c->variantes.begin(), c->variantes.end(),
+                         [](const VarianteCanal &a, const VarianteCanal &b) { return a.peso > b.peso; });
+        c->url = c->variantes.front().url;
         canais.push_back(std::move(c));
     }
     return canais;

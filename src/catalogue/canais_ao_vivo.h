@@ -20,19 +20,10 @@ struct NomeCanalAnalisado {
     bool operator==(const NomeCanalAnalisado &) const = default;
 };
 
-// A channel while it is built.
-struct CanalAgrupado {
-    QString id;
-    QString nome;
-    QString categoria;
-    QString url;
-    std::optional<QString> epgId;
-    std::optional<QString> logo;
-    QList<VarianteCanal> variantes;
-};
-
 // "x" + source id + ":" + stream id, or "x" + stream id without a source.
 QString idVarianteCanal(const QString &fonte, qint64 idStream);
+// The same id kept in parts, the source's part given by `prefixoIdVariante`.
+QString prefixoIdVariante(const QString &fonte);
 
 NomeCanalAnalisado analisarNomeCanal(const QString &nome);
 double pesoVariante(const NomeCanalAnalisado &analise);
@@ -73,9 +64,9 @@ public:
     // Whether a stream of this name was placed already: its name is not read again.
     bool conheceNome(const QString &nome) const;
     // Second pass: the same streams in the same order.
-    void juntar(QString idVariante, QString url);
+    void juntar(IdVariante idVariante, EnderecoFonte url);
     // The channels in the order their first streams came, variants best first.
-    std::vector<CanalAgrupado> concluir() &&;
+    std::vector<CanalPtr> concluir() &&;
 
 private:
     struct Estado;
@@ -87,7 +78,5 @@ struct CategoriaAgrupada {
     QString nome;
     QString minuscula;
 };
-
-std::vector<CanalPtr> construirCanais(std::vector<CanalAgrupado> agrupados);
 
 } // namespace zuna

@@ -4,13 +4,84 @@
 
 #include <nlohmann/json.hpp>
 
+#include <charconv>
+#include <iterator>
+
 namespace zuna {
+
+IdVariante IdVariante::comPrefixo(const QString &prefixo, qint64 numero) {
+    IdVariante r;
+    if (numero < 0) {
+        // A negative number would read back as the prefix alone: keep the id whole.
+        r.texto_ = prefixo + QString::number(numero);
+        return r;
+    }
+    r.texto_ = prefixo;
+    r.numero_ = numero;
+    return r;
+}
+
+QString IdVariante::texto() const {
+    if (numero_ < 0) {
+        return texto_;
+    }
+    char digitos[24];
+    const auto [fim, erro] = std::to_chars(std::begin(digitos), std::end(digitos), numero_);
+    Q_UNUSED(erro);
+    const QLatin1String numero(digitos, fim - digitos);
+    QString r;
+    r.reserve(texto_.size() + numero.size());
+    r += texto_;
+    r += numero;
+    return r;
+}
+
+bool IdVariante::operator==(const IdVariante &o) const {
+    if (numero_ >= 0 && o.numero_ >= 0) {
+        return numero_ == o.numero_ && texto_ == o.texto_;
+    }
+    if (numero_ < 0 && o.numero_ < 0) {
+        return texto_ == o.texto_;
+    }
+    return texto() == o.texto();
+}
+
+namespace {
+
+// A stored variant id read back in parts when it has the shape "x<source>:<digits>",
+// sharing the prefix with the ids read before it on this thread (a stored
+// catalogue lists runs of one source's channels). Only digits that read back
+// as the very same text are taken out.
+IdVariante idVarianteLido(QString id) {
+    const qsizetype doisPontos = id.lastIndexOf(u':');
+    const qsizetype digitos = id.size() - doisPontos - 1;
+    if (!id.startsWith(u'x') || doisPontos < 1 || digitos < 1 || digitos > 18 ||
+        (digitos > 1 && id[doisPontos + 1] == u'0')) {
+        return IdVariante(std::move(id));
+    }
+    qint64 numero = 0;
+    for (qsizetype i = doisPontos + 1; i < id.size(); ++i) {
+        const char16_t c = id[i].unicode();
+        if (c < u'0' || c > u'9') {
+            return IdVariante(std::move(id));
+        }
+        numero = numero * 10 + (c - u'0');
+    }
+    thread_local QString ultimo;
+    const QStringView prefixo = QStringView(id).first(doisPontos + 1);
+    if (ultimo != prefixo) {
+        ultimo = prefixo.toString();
+    }
+    return IdVariante::comPrefixo(ultimo, numero);
+}
+
+} // namespace
 
 JsonCatalogo VarianteCanal::paraJson() const {
     JsonCatalogo j = JsonCatalogo::object();
-    j["id"] = json::texto(id);
+    j["id"] = json::texto(id.texto());
     j["nome"] = json::texto(nome);
-    j["url"] = json::texto(url);
+    j["url"] = json::texto(url.texto());
     j["qualidade"] = json::textoOuNulo(qualidade);
     j["servidor"] = servidor ? JsonCatalogo(*servidor) : JsonCatalogo(nullptr);
     j["peso"] = peso;
@@ -41,7 +112,7 @@ void escreverData(EscritorJson &j, std::string_view chave, const std::optional<Q
 
 void VarianteCanal::escreverJson(EscritorJson &j, EscritaEnderecos *enderecos) const {
     j.abrirObjeto();
-    j.campo("id", id);
+    j.campo("id", id.texto());
     j.campo("nome", nome);
     escreverEndereco(j, url, enderecos);
     j.campoOuNulo("qualidade", qualidade);
@@ -80,7 +151,7 @@ void Canal::escreverJson(EscritorJson &j, EscritaEnderecos *enderecos) const {
 VarianteCanal VarianteCanal::deJson(const JsonCatalogo &j) {
     json::objeto(j, "variante");
     VarianteCanal v;
-    v.id = json::lerTexto(j, "id");
+    v.id = idVarianteLido(json::lerTexto(j, "id"));
     v.nome = json::lerTexto(j, "nome");
     v.url = json::lerTexto(j, "url");
     v.qualidade = json::lerTextoOpcional(j, "qualidade");
@@ -99,7 +170,7 @@ JsonCatalogo Canal::paraJson() const {
     j["now"] = json::texto(now);
     j["next"] = json::texto(next);
     j["progress"] = progress;
-    j["url"] = json::texto(url);
+    j["url"] = json::texto(url.texto());
     j["epgId"] = json::textoOuNulo(epgId);
     j["logo"] = json::textoOuNulo(logo);
     JsonCatalogo vs = JsonCatalogo::array();

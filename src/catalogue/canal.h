@@ -2,6 +2,7 @@
 #pragma once
 
 #include "net/json_catalogo.h"
+#include "sources/xtream/endereco_fonte.h"
 
 #include <QDateTime>
 #include <QList>
@@ -15,11 +16,39 @@ namespace zuna {
 class EscritorJson;
 class EscritaEnderecos;
 
+// A variant's id, "x" + source id + ":" + stream id: the source's part is one
+// text shared by every variant of the source and the stream id is kept as a
+// number; it reads as the whole text. Any other id is kept as it is.
+class IdVariante {
+public:
+    IdVariante() = default;
+    IdVariante(QString texto) : texto_(std::move(texto)) {}
+    IdVariante(const char *texto) : texto_(QString::fromUtf8(texto)) {}
+    // `prefixo` ends in the source's part ("x<source>:"); the caller shares it.
+    static IdVariante comPrefixo(const QString &prefixo, qint64 numero);
+
+    QString texto() const;
+    operator QString() const { return texto(); }
+    bool isEmpty() const { return numero_ < 0 && texto_.isEmpty(); }
+    // Whether the id is kept in parts (for tests of the sharing).
+    bool emPartes() const { return numero_ >= 0; }
+
+    bool operator==(const IdVariante &o) const;
+    bool operator==(const QString &o) const { return texto() == o; }
+
+private:
+    // The id itself, or the shared prefix when `numero_` is not negative.
+    QString texto_;
+    qint64 numero_ = -1;
+};
+
 // One source stream of a channel.
 struct VarianteCanal {
-    QString id;
+    IdVariante id;
     QString nome;
-    QString url;
+    // A panel's live address is kept as its source's shared mould and the
+    // stream id; it reads as the whole text.
+    EnderecoFonte url;
     std::optional<QString> qualidade;
     std::optional<int> servidor;
     double peso = 0;
@@ -38,7 +67,8 @@ struct Canal {
     QString now = QStringLiteral("—");
     QString next = QStringLiteral("—");
     int progress = 0;
-    QString url;
+    // The best variant's address, shared with it.
+    EnderecoFonte url;
     std::optional<QString> epgId;
     std::optional<QString> logo;
     QList<VarianteCanal> variantes;

@@ -239,18 +239,18 @@ CanalPtr CredenciaisFontes::retirar(const CanalPtr &canal) const {
         return canal;
     }
     if (lista_.isEmpty()) {
-        bool literal = canal->url.contains(inicioMarca);
+        bool literal = canal->url.texto().contains(inicioMarca);
         for (const VarianteCanal &v : canal->variantes) {
-            literal = literal || v.url.contains(inicioMarca);
+            literal = literal || v.url.texto().contains(inicioMarca);
         }
         if (!literal) {
             return canal;
         }
     }
     auto copia = std::make_shared<Canal>(*canal);
-    copia->url = retirar(canal->url);
+    copia->url = retirar(canal->url.texto());
     for (VarianteCanal &v : copia->variantes) {
-        v.url = retirar(v.url);
+        v.url = retirar(v.url.texto());
     }
     return copia;
 }
@@ -267,9 +267,17 @@ void CredenciaisFontes::repor(Titulo &titulo) const {
 }
 
 void CredenciaisFontes::repor(Canal &canal) const {
-    canal.url = repor(canal.url);
+    // An address left as it was keeps its shared form.
+    const auto reporEndereco = [this](EnderecoFonte &endereco) {
+        const QString url = endereco.texto();
+        QString reposto = repor(url);
+        if (reposto != url) {
+            endereco = std::move(reposto);
+        }
+    };
+    reporEndereco(canal.url);
     for (VarianteCanal &v : canal.variantes) {
-        v.url = repor(v.url);
+        reporEndereco(v.url);
     }
 }
 

@@ -115,9 +115,11 @@ void EnderecosComCredenciais::repor(Titulo &titulo) {
 }
 
 void EnderecosComCredenciais::repor(Canal &canal) {
-    canal.url = repor(canal.url);
+    // Like the titles' addresses, a channel's live addresses share their
+    // source's part again once read back.
+    canal.url = moldes_.guardar(repor(canal.url.texto()));
     for (VarianteCanal &v : canal.variantes) {
-        v.url = repor(v.url);
+        v.url = moldes_.guardar(repor(v.url.texto()));
     }
 }
 

@@ -232,7 +232,7 @@ private Q_SLOTS:
         QCOMPARE(c[2]->name, QStringLiteral("ESPN Sul"));
         QCOMPARE(c[0]->progress, 62);
         QCOMPARE(c[7]->id, QStringLiteral("c8"));
-        QVERIFY(c[3]->url.endsWith(QStringLiteral("/live/demo/demo/c4.ts")));
+        QVERIFY(c[3]->url.texto().endsWith(QStringLiteral("/live/demo/demo/c4.ts")));
         QVERIFY(!c[0]->inicioPrograma);
 
         int realizadores = 0;

@@ -72,7 +72,7 @@ struct Cena {
         int n = 0;
         for (const CanalPtr &canal : *catalogo.listaCanais()) {
             n += std::any_of(canal->variantes.cbegin(), canal->variantes.cend(), [&id](const VarianteCanal &v) {
-                return v.id.startsWith(u'x' + id + u':');
+                return v.id.texto().startsWith(u'x' + id + u':');
             });
         }
         return n;

@@ -13,6 +13,7 @@
 #include "sources/xtream/xtream_exception.h"
 
 #include <QMutex>
+#include <map>
 #include <atomic>
 #include <stdexcept>
 #include <QSet>
@@ -212,6 +213,7 @@ private Q_SLOTS:
     void canaisComVariantesOrdenadas();
     void fonteSemEnderecosNaoDerrubaAsOutras();
     void enderecosDosCanaisPedidosForaDoFioQueCarrega();
+    void canaisDePaineisEmPartesLidosEGuardados();
     void canaisAntecipadosSoParaAsMesmasListas_data();
     void canaisAntecipadosSoParaAsMesmasListas();
     void resultadoDoTrabalhadorNaoECopiadoAoChegar();
@@ -859,7 +861,7 @@ std::vector<CanalPtr> construirCanais(const QList<EmissaoAoVivo> &emissoes) {
     for (const EmissaoAoVivo &e : emissoes) {
         agrupador.juntar(e.idVariante, e.url);
     }
-    return construirCanais(std::move(agrupador).concluir());
+    return std::move(agrupador).concluir();
 }
 } // namespace
 
@@ -981,6 +983,77 @@ void TesteListagensCatalogo::enderecosDosCanaisPedidosForaDoFioQueCarrega() {
         QCOMPARE(*r.canais->at(i), *aqui.canais->at(i));
     }
     QCOMPARE(r.canais->at(0)->variantes[0].url, QStringLiteral("http://a/live/u/p/1.ts"));
+}
+
+namespace {
+CanalListagem emissao(const char *fonte, qint64 id, const char *nome) {
+    CanalListagem c;
+    c.streamId = id;
+    c.nome = QString::fromUtf8(nome);
+    c.idCategoria = QStringLiteral("1");
+    return c.comFonte(QString::fromLatin1(fonte));
+}
+} // namespace
+
+void TesteListagensCatalogo::canaisDePaineisEmPartesLidosEGuardados() {
+    // Two panels (one password holds a '/') listing the same channel, one of
+    // them with an id that cannot be kept in parts: every variant's address and
+    // id read as the panel and the catalogue give them, the channels equal the
+    // ones made with whole texts, and they read back from storage the same.
+    ClientesPorFonte clientes;
+    const auto a1 = std::make_shared<ClienteXtream>(QStringLiteral("http://a:8080"), QStringLiteral("ana"),
+                                                    QStringLiteral("s/e+g"));
+    const auto b2 = std::make_shared<ClienteXtream>(QStringLiteral("http://b"), QStringLiteral("rui"),
+                                                    QStringLiteral("x"));
+    clientes.insert(QStringLiteral("a1"), a1);
+    clientes.insert(QStringLiteral("b2"), b2);
+    const QList<CategoriaListagem> categorias = {
+        CategoriaListagem{QStringLiteral("1"), QStringLiteral("Desporto")}};
+    const QList<ListagemFontePtr> listagens = {
+        std::make_shared<const ListagemFonte>(
+            QStringLiteral("a1"), QList<CanalListagem>{emissao("a1", 7, "ESPN HD"), emissao("a1", 0, "CNN")},
+            categorias),
+        std::make_shared<const ListagemFonte>(
+            QStringLiteral("b2"),
+            QList<CanalListagem>{emissao("b2", 7, "ESPN FHD"), emissao("b2", -2, "CNN SD 2")}, categorias)};
+    const CanaisAgrupados r = agruparCanaisDasListagens(listagens, enderecosCanaisDe(clientes));
+    QVERIFY(r.falhas.isEmpty());
+    QCOMPARE(r.canais->size(), std::size_t(2));
+    const std::map<QString, std::shared_ptr<ClienteXtream>> porFonte = {{QStringLiteral("a1"), a1},
+                                                                         {QStringLiteral("b2"), b2}};
+    const QStringList ids = {QStringLiteral("xa1:7"), QStringLiteral("xb2:7"), QStringLiteral("xa1:0"),
+                             QStringLiteral("xb2:-2")};
+    qsizetype k = 0;
+    for (const CanalPtr &c : *r.canais) {
+        QCOMPARE(c->url, c->variantes.front().url);
+        QCOMPARE(c->id, c->variantes.front().id.texto());
+        for (const VarianteCanal &v : c->variantes) {
+            const QString fonte = v.id.texto().mid(1, 2);
+            const qint64 stream = v.id.texto().mid(4).toLongLong();
+            QCOMPARE(v.id.texto(), ids.value(k++));
+            QCOMPARE(v.url.texto(), porFonte.at(fonte)->urlCanal(stream));
+            QCOMPARE(v.url.emPartes(), stream >= 0);
+            QCOMPARE(v.id.emPartes(), stream >= 0);
+        }
+    }
+    QCOMPARE(k, ids.size());
+
+    EnderecosCanais inteiros;
+    for (const auto &[fonte, cliente] : porFonte) {
+        inteiros.insert(fonte, [c = cliente](qint64 id) { return EnderecoFonte(c->urlCanal(id)); });
+    }
+    const CanaisAgrupados aInteiro = agruparCanaisDasListagens(listagens, inteiros);
+    for (std::size_t i = 0; i < r.canais->size(); ++i) {
+        const Canal &c = *r.canais->at(i);
+        QVERIFY(c == *aInteiro.canais->at(i));
+        QVERIFY(c.paraJson() == aInteiro.canais->at(i)->paraJson());
+        const Canal lido = Canal::deJson(c.paraJson());
+        QVERIFY(lido == c);
+        QVERIFY(lido.paraJson() == c.paraJson());
+        for (qsizetype v = 0; v < lido.variantes.size(); ++v) {
+            QCOMPARE(lido.variantes[v].id.emPartes(), c.variantes[v].id.emPartes());
+        }
+    }
 }
 
 namespace {

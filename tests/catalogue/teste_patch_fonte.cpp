@@ -447,7 +447,7 @@ private Q_SLOTS:
         QVERIFY(!c_->listaCanais()->empty());
         for (const CanalPtr &canal : *c_->listaCanais()) {
             for (const VarianteCanal &v : canal->variantes) {
-                QVERIFY(!v.url.startsWith(b_->base()));
+                QVERIFY(!v.url.texto().startsWith(b_->base()));
             }
         }
         for (const TituloPtr &t : *c_->titulosCatalogo()) {

@@ -82,6 +82,8 @@ private Q_SLOTS:
     void duracaoFilme_data();
     void duracaoFilme();
     void canalIdaEVoltaEHorasInvalidas();
+    void idsDeVariantesLidosEmPartes_data();
+    void idsDeVariantesLidosEmPartes();
     void escritaDiretaIgualAoDump_data();
     void escritaDiretaIgualAoDump();
     void fontesEFontesDaConta();
@@ -401,6 +403,52 @@ void TesteRegistosCatalogo::canalIdaEVoltaEHorasInvalidas() {
     JsonCatalogo semPeso = j;
     semPeso["variantes"][0].erase("peso");
     QVERIFY_THROWS_EXCEPTION(ErroFormatoCatalogo, Canal::deJson(semPeso));
+}
+
+void TesteRegistosCatalogo::idsDeVariantesLidosEmPartes_data() {
+    // A stored variant id is kept in parts only when its number reads back as
+    // the very same text.
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<bool>("emPartes");
+    QTest::newRow("de painel") << QStringLiteral("xa1:5") << true;
+    QTest::newRow("número zero") << QStringLiteral("xa1:0") << true;
+    QTest::newRow("fonte com dois pontos") << QStringLiteral("xm3u:a:b:123") << true;
+    QTest::newRow("fonte vazia") << QStringLiteral("x:9") << true;
+    QTest::newRow("zero à frente") << QStringLiteral("xa1:05") << false;
+    QTest::newRow("sinal") << QStringLiteral("xa1:-5") << false;
+    QTest::newRow("letras") << QStringLiteral("xa1:5b") << false;
+    QTest::newRow("sem número") << QStringLiteral("xa1:") << false;
+    QTest::newRow("número enorme") << QStringLiteral("xa1:9999999999999999999") << false;
+    QTest::newRow("sem x") << QStringLiteral("a1:5") << false;
+    QTest::newRow("sem fonte") << QStringLiteral("x5") << false;
+    QTest::newRow("vazio") << QString() << false;
+}
+
+void TesteRegistosCatalogo::idsDeVariantesLidosEmPartes() {
+    QFETCH(QString, id);
+    QFETCH(bool, emPartes);
+    Canal c;
+    c.id = id;
+    c.url = EnderecoFonte::comMolde(QStringLiteral("http://a/live/u/p/.ts"), 5);
+    c.variantes = {VarianteCanal{id, QStringLiteral("ESPN"), c.url, std::nullopt, std::nullopt, 20},
+                   VarianteCanal{id + QStringLiteral("1"), QStringLiteral("ESPN"), QStringLiteral("u2"),
+                                 std::nullopt, std::nullopt, 10}};
+    const JsonCatalogo j = c.paraJson();
+    QCOMPARE(QString::fromStdString(j["url"].get<std::string>()), QStringLiteral("http://a/live/u/p/5.ts"));
+    const Canal lido = Canal::deJson(j);
+    QCOMPARE(lido.variantes[0].id.texto(), id);
+    QCOMPARE(lido.variantes[0].id.emPartes(), emPartes);
+    QVERIFY(lido.variantes[0].id == IdVariante(id));
+    QVERIFY(IdVariante(id) == lido.variantes[0].id);
+    // The next variant shares the prefix and still reads as its own id.
+    QCOMPARE(lido.variantes[1].id.texto(), id + QStringLiteral("1"));
+    QVERIFY(!(lido.variantes[1].id == lido.variantes[0].id));
+    QVERIFY(lido == c);
+    QVERIFY(lido.paraJson() == j);
+    std::string direto;
+    EscritorJson escritor(direto);
+    lido.escreverJson(escritor);
+    QCOMPARE(QString::fromStdString(direto), QString::fromStdString(j.dump()));
 }
 
 void TesteRegistosCatalogo::escritaDiretaIgualAoDump_data() {

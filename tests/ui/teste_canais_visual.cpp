@@ -79,7 +79,8 @@ class TesteCanaisVisual : public QObject {
         canais[0]->epgId = QStringLiteral("n24");
         canais[1]->epgId = QStringLiteral("dt");
         canais[0]->url = midia_->url(QStringLiteral("/sem/a.m3u8")).toString();
-        for (const QString &u : {canais[0]->url, midia_->url(QStringLiteral("/sem/b.m3u8")).toString(), vivo}) {
+        for (const QString &u :
+             {canais[0]->url.texto(), midia_->url(QStringLiteral("/sem/b.m3u8")).toString(), vivo}) {
             VarianteCanal v;
             v.id = canais[0]->id;
             v.url = u;

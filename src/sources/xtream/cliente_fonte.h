@@ -29,6 +29,8 @@ using EnderecoFilmeGuardado = std::function<EnderecoFonte(qint64 id, const QStri
 // A live stream's address from its stream id, as `ClienteFonte::urlCanal` gives
 // it (and failing as it does), callable from any thread.
 using EnderecoCanal = std::function<QString(qint64 id)>;
+// The same address as a channel keeps it (see `EnderecoFonte`).
+using EnderecoCanalGuardado = std::function<EnderecoFonte(qint64 id)>;
 
 class ClienteFonte {
 public:
@@ -67,6 +69,10 @@ public:
     // worker thread; the default asks this object, as `enderecosFilmes` does.
     virtual EnderecoCanal enderecosCanais() const {
         return [this](qint64 id) { return urlCanal(id); };
+    }
+    // The same addresses as channels keep them; the default keeps each one whole.
+    virtual EnderecoCanalGuardado enderecosCanaisGuardados() const {
+        return [enderecos = enderecosCanais()](qint64 id) { return EnderecoFonte(enderecos(id)); };
     }
     // Where the source's XMLTV guide is; none when it has no guide.
     virtual QCoro::Task<std::optional<QUrl>> urlGuia() = 0;

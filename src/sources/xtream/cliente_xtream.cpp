@@ -724,6 +724,18 @@ EnderecoCanal ClienteXtream::enderecosCanais() const {
     };
 }
 
+EnderecoCanalGuardado ClienteXtream::enderecosCanaisGuardados() const {
+    // Every live address of the account differs only in the stream id: one
+    // mould, shared by every channel variant of this source.
+    const QString parteFonte =
+        juntarEndereco({n_->base, u"/live/", n_->utilizador, u"/", n_->password, u"/"});
+    std::optional<QString> molde = EnderecoFonte::molde(parteFonte, u"ts");
+    if (!molde) {
+        return [enderecos = enderecosCanais()](qint64 id) { return EnderecoFonte(enderecos(id)); };
+    }
+    return [molde = std::move(*molde)](qint64 id) { return EnderecoFonte::comMolde(molde, id); };
+}
+
 QString ClienteXtream::urlFilme(qint64 id, const QString &extensao) const {
     // Exact size too: the catalogue keeps one film address per copy of a film.
     return juntarEndereco({n_->base, u"/movie/", n_->utilizador, u"/", n_->password, u"/", QString::number(id),

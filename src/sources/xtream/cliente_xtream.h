@@ -106,6 +106,7 @@ public:
     QCoro::Task<JsonPainel> fichaSerie(qint64 id) override;
     QString urlCanal(qint64 id) const override;
     EnderecoCanal enderecosCanais() const override;
+    EnderecoCanalGuardado enderecosCanaisGuardados() const override;
     QString urlFilme(qint64 id, const QString &extensao) const override;
     EnderecoFilmeGuardado enderecosFilmesGuardados() const override;
     QString urlEpisodio(qint64 id, const QString &extensao) const override;

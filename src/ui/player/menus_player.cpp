@@ -373,7 +373,7 @@ QCoro::Task<> MenusPlayer::escolherQualidadeCanal() {
     }
     QList<OpcaoEscolha> opcoes;
     for (const VarianteCanal &v : canal->variantes) {
-        opcoes << opcao(v.url, v.qualidade.value_or(m.automatica()), QStringLiteral("hd"),
+        opcoes << opcao(v.url.texto(), v.qualidade.value_or(m.automatica()), QStringLiteral("hd"),
                         v.servidor ? std::optional(m.servidor(QString::number(*v.servidor))) : std::nullopt);
     }
     const QString atual =
