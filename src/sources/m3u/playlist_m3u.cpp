@@ -107,10 +107,6 @@ bool temSemCaixa(QStringView t, qsizetype i, std::u16string_view palavra) {
     return true;
 }
 
-bool igualSemCaixa(QStringView t, std::u16string_view palavra) {
-    return t.size() == qsizetype(palavra.size()) && temSemCaixa(t, 0, palavra);
-}
-
 // \b(ao vivo|live|24h|hd|fhd|sd)\b, case-insensitive.
 bool temPalavraAoVivo(QStringView t) {
     for (qsizetype i = 0; i < t.size(); ++i) {
@@ -143,10 +139,21 @@ bool temAnoPalavra(QStringView t) {
     return false;
 }
 
-// Where `c` last occurs in `t`, or -1: what it looks for sits near the end.
+// Where `c` last occurs in `t`, or -1: what it looks for sits near the end,
+// so it is looked for from the end, eight characters at a time.
 qsizetype ultimoDe(QStringView t, char16_t c) {
     const char16_t *const p = t.utf16();
-    for (qsizetype i = t.size(); i-- > 0;) {
+    qsizetype i = t.size();
+#if defined(__SSE2__)
+    const __m128i vc = _mm_set1_epi16(short(c));
+    for (; i >= 8; i -= 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i - 8));
+        if (const unsigned m = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(v, vc))); m != 0) {
+            return i - 8 + ((31 - __builtin_clz(m)) >> 1);
+        }
+    }
+#endif
+    while (i-- > 0) {
         if (p[i] == c) {
             return i;
         }
@@ -253,6 +260,20 @@ bool charChave(QChar c) {
     return u < 0x80 ? ascii[u] : c.isLetterOrNumber();
 }
 
+// Whether the characters at `p` are `palavra` in any letter case. The kept
+// keys are lower-case ASCII letters and "-" with no "s" or "k", the only
+// letters case folding reaches from outside ASCII: a character matches its
+// own or, for a letter, the capital.
+[[gnu::always_inline]] inline bool chaveIgual(const char16_t *p, std::u16string_view palavra) {
+    for (std::size_t k = 0; k < palavra.size(); ++k) {
+        const char16_t c = p[k], esperado = palavra[k];
+        if (c != esperado && !(esperado >= u'a' && esperado <= u'z' && c == char16_t(esperado - 32))) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // The four attributes an entry keeps, from every key="value" pair of the
 // attribute text (keys in any letter case, a later repeat replacing an earlier
 // one). `texto` makes each value's text for its field, so the reader can share
@@ -267,48 +288,38 @@ template <typename Texto> void lerAtributos(QStringView texto, M3UEntry &e, Text
         if (igual < 0) {
             break;
         }
-        qsizetype inicio = igual;
-        while (inicio > de && charChave(texto[inicio - 1])) {
-            --inicio;
-        }
         const qsizetype abre = igual + 2;
         const qsizetype fecha = primeiroDe(texto, abre, u'"', u'"');
         if (fecha < 0) {
             break;
         }
-        if (inicio == igual) {
+        if (igual == de || !charChave(texto[igual - 1])) {
             // No key before '=': the regex would try again from the next position.
             de = igual + 1;
             continue;
         }
-        const QStringView chave = texto.mid(inicio, igual - inicio);
+        // The key is the run of key characters before '=' (from `de` on). Only
+        // the four kept keys matter, so the run is never walked: a kept key's
+        // characters are key characters, and it is the whole run when the
+        // character before it is none (or is before `de`). Their lengths
+        // differ, so at most one can be the key.
+        const auto eChave = [&](std::u16string_view palavra) {
+            const qsizetype inicio = igual - qsizetype(palavra.size());
+            return inicio >= de && chaveIgual(texto.utf16() + inicio, palavra) &&
+                   (inicio == de || !charChave(texto[inicio - 1]));
+        };
         std::optional<QString> *campo = nullptr;
-        // Told apart by length first: a case-folded letter keeps its length.
-        switch (chave.size()) {
-        case 6:
-            if (igualSemCaixa(chave, u"tvg-id"sv)) {
-                campo = &e.tvgId;
-            }
-            break;
-        case 8:
-            if (temSemCaixa(chave, 0, u"tvg-"sv)) {
-                if (temSemCaixa(chave, 4, u"name"sv)) {
-                    campo = &e.tvgName;
-                } else if (temSemCaixa(chave, 4, u"logo"sv)) {
-                    campo = &e.tvgLogo;
-                }
-            }
-            break;
-        case 11:
-            if (igualSemCaixa(chave, u"group-title"sv)) {
-                campo = &e.groupTitle;
-            }
-            break;
-        default:
-            break;
+        if (eChave(u"tvg-id"sv)) {
+            campo = &e.tvgId;
+        } else if (eChave(u"tvg-name"sv)) {
+            campo = &e.tvgName;
+        } else if (eChave(u"tvg-logo"sv)) {
+            campo = &e.tvgLogo;
+        } else if (eChave(u"group-title"sv)) {
+            campo = &e.groupTitle;
         }
         if (campo) {
-            *campo = textoDe(texto.mid(abre, fecha - abre), campo);
+            *campo = textoDe(QStringView(texto.utf16() + abre, fecha - abre), campo);
         }
         de = fecha + 1;
     }
@@ -580,9 +591,11 @@ bool lerSimples(QStringView t, qsizetype de, qsizetype &barra, qsizetype &interr
         return _mm_cmpeq_epi8(_mm_subs_epu8(d, _mm_set1_epi8(char(ate - de_))), zero);
     };
     const auto igual = [](__m128i v, char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
-    for (; i + 16 <= n; i += 16) {
-        const __m128i v = _mm_packus_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i)),
-                                           _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i + 8)));
+    // The sixteen from `k`; the last sixteen may go over some already read,
+    // which are plain and hold no "/" or "?" past `de` that was not found.
+    const auto bloco = [&](qsizetype k) {
+        const __m128i v = _mm_packus_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p + k)),
+                                           _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + k + 8)));
         // The characters left out of the plain ones (foraDoSimples), by ranges.
         __m128i fora = _mm_or_si128(_mm_or_si128(dentro(v, 0x22, 0x23), dentro(v, 0x5B, 0x5C)),
                                     _mm_or_si128(dentro(v, 0x7B, 0x7D), igual(v, 0x25)));
@@ -594,17 +607,29 @@ bool lerSimples(QStringView t, qsizetype de, qsizetype &barra, qsizetype &interr
             return false;
         }
         // One mask bit a character; the ones before `de` are dropped.
-        const unsigned antes = i >= de ? 0u : de - i >= 16 ? 0xFFFFu : (1u << (de - i)) - 1u;
+        const unsigned antes = k >= de ? 0u : de - k >= 16 ? 0xFFFFu : (1u << (de - k)) - 1u;
         if (barra < 0) {
             if (const unsigned m = unsigned(_mm_movemask_epi8(igual(v, '/'))) & ~antes; m != 0) {
-                barra = i + __builtin_ctz(m);
+                barra = k + __builtin_ctz(m);
             }
         }
         if (interrogacao < 0) {
             if (const unsigned m = unsigned(_mm_movemask_epi8(igual(v, '?'))) & ~antes; m != 0) {
-                interrogacao = i + __builtin_ctz(m);
+                interrogacao = k + __builtin_ctz(m);
             }
         }
+        return true;
+    };
+    for (; i + 16 <= n; i += 16) {
+        if (!bloco(i)) {
+            return false;
+        }
+    }
+    if (i < n && n >= 16) {
+        if (!bloco(n - 16)) {
+            return false;
+        }
+        i = n;
     }
 #endif
     for (; i < n; ++i) {
