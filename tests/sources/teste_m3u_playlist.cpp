@@ -392,26 +392,34 @@ private Q_SLOTS:
             if (u.isValid() && u.query().isEmpty()) {
                 const auto m = painel.match(u.path());
                 if (m.hasMatch()) {
-                    return (m.captured(1).isEmpty() ? QStringLiteral("live") : m.captured(1)) + u':' + m.captured(2);
+                    return (m.captured(1).isEmpty() ? QStringLiteral("live") : m.captured(1)) + u':' +
+                           m.captured(2);
                 }
             }
             return aparado;
         };
-        const QString base = QStringLiteral("http://h.tv/live/usr/pass/12345.ts");
+        // Short addresses, and long ones on either side of the longest whose
+        // "/" are all found in the first pass.
+        const QStringList bases = {
+            QStringLiteral("http://h.tv/live/usr/pass/12345.ts"),
+            QStringLiteral("http://h.tv/series/a-long-user-name/pass-word-0123/12345678.mkv"),
+            QStringLiteral("http://h.tv/a-long-user-name-here-abcd/pass-word-0123/1234567.ts")};
         const QList<char16_t> caracteres = {u'%', u'#', u'\\', u'[', u'@', u'"', u'<', u'>', u'{', u'}', u'^', u'`',
                                             u'!', u'~', u'$', u'\'', u'(', u'*', u'+', u',', u';', u'=', u':', 0x7F,
                                             0x1F, 0xE9, 0x4E2D, 0xFF01, u' ', u']', u'?', u'/', u'.', 0x00A0,
                                             0x0100, 0x0122, 0x8000, 0xFF7B};
-        for (char16_t c : caracteres) {
-            for (qsizetype onde = 12; onde <= base.size(); ++onde) {
-                const QString url = QString(base).insert(onde, QChar(c));
-                QCOMPARE(chaveStream(url), esperada(url));
-                QCOMPARE(idDeStream(url), idDeChave(esperada(url)));
-                // Id and extension read together are the ones read apart.
-                TextosPartilhadosM3u partilhados;
-                const IdEExtensao junto = idEExtensao(url, partilhados);
-                QCOMPARE(junto.id, idDeStream(url));
-                QCOMPARE(junto.extensao, extensaoDoLink(url));
+        for (const QString &base : bases) {
+            for (char16_t c : caracteres) {
+                for (qsizetype onde = 12; onde <= base.size(); ++onde) {
+                    const QString url = QString(base).insert(onde, QChar(c));
+                    QCOMPARE(chaveStream(url), esperada(url));
+                    QCOMPARE(idDeStream(url), idDeChave(esperada(url)));
+                    // Id and extension read together are the ones read apart.
+                    TextosPartilhadosM3u partilhados;
+                    const IdEExtensao junto = idEExtensao(url, partilhados);
+                    QCOMPARE(junto.id, idDeStream(url));
+                    QCOMPARE(junto.extensao, extensaoDoLink(url));
+                }
             }
         }
     }

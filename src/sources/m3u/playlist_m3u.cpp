@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <string_view>
 #include <type_traits>
 
@@ -559,6 +560,10 @@ struct PartesEndereco {
     QStringView caminho;
     bool temConsulta = false;
     QString guarda;
+    // Where the path's "/" are, one bit a character from its first, when
+    // the address was short enough to keep them all.
+    quint64 barras = 0;
+    bool comBarras = false;
 };
 
 // Path and query of an address. Plain ASCII http(s) addresses, nearly every
@@ -568,8 +573,9 @@ struct PartesEndereco {
 constexpr char16_t foraDoSimples[] = {u'%', u'#', u'\\', u'[', u'@', u'"', u'<', u'>', u'{', u'}', u'^', u'`', u'|'};
 
 // Whether every character of `t` is plain, and where the first "/" and the
-// first "?" from `de` on are (-1 for none): one pass over the address.
-bool lerSimples(QStringView t, qsizetype de, qsizetype &barra, qsizetype &interrogacao) {
+// first "?" from `de` on are (-1 for none): one pass over the address. Every
+// "/" of an address of at most 64 characters is in `barras`, one bit each.
+bool lerSimples(QStringView t, qsizetype de, qsizetype &barra, qsizetype &interrogacao, quint64 &barras) {
     static constexpr auto permitido = [] {
         std::array<bool, 128> tabela{};
         for (char16_t c = 0x21; c < 0x7F; ++c) {
@@ -581,6 +587,7 @@ bool lerSimples(QStringView t, qsizetype de, qsizetype &barra, qsizetype &interr
     const qsizetype n = t.size();
     barra = -1;
     interrogacao = -1;
+    barras = 0;
     qsizetype i = 0;
 #if defined(__SSE2__)
     // Sixteen at a time, as bytes: packing keeps 0x00..0xFF and turns every
@@ -608,8 +615,12 @@ bool lerSimples(QStringView t, qsizetype de, qsizetype &barra, qsizetype &interr
         }
         // One mask bit a character; the ones before `de` are dropped.
         const unsigned antes = k >= de ? 0u : de - k >= 16 ? 0xFFFFu : (1u << (de - k)) - 1u;
+        const unsigned todas = unsigned(_mm_movemask_epi8(igual(v, '/')));
+        if (k + 16 <= 64) {
+            barras |= quint64(todas) << k;
+        }
         if (barra < 0) {
-            if (const unsigned m = unsigned(_mm_movemask_epi8(igual(v, '/'))) & ~antes; m != 0) {
+            if (const unsigned m = todas & ~antes; m != 0) {
                 barra = k + __builtin_ctz(m);
             }
         }
@@ -636,6 +647,9 @@ bool lerSimples(QStringView t, qsizetype de, qsizetype &barra, qsizetype &interr
         if (p[i] >= 0x80 || !permitido[p[i]]) {
             return false;
         }
+        if (p[i] == u'/' && i < 64) {
+            barras |= quint64(1) << i;
+        }
         if (i >= de) {
             if (p[i] == u'/' && barra < 0) {
                 barra = i;
@@ -653,7 +667,8 @@ std::optional<PartesEndereco> partesEnderecoSimples(QStringView v) {
                               : temSemCaixa(v, 0, u"https://"sv) ? 8
                                                                  : -1;
     qsizetype barra = -1, interrogacao = -1;
-    if (esquema < 0 || !lerSimples(v, esquema, barra, interrogacao)) {
+    quint64 barras = 0;
+    if (esquema < 0 || !lerSimples(v, esquema, barra, interrogacao, barras)) {
         return std::nullopt;
     }
     const qsizetype fimAutoridade =
@@ -666,7 +681,12 @@ std::optional<PartesEndereco> partesEnderecoSimples(QStringView v) {
     p.valido = true;
     const qsizetype fimCaminho = interrogacao < 0 ? v.size() : interrogacao;
     if (barra >= 0 && barra < fimCaminho) {
-        p.caminho = v.mid(barra, fimCaminho - barra);
+        p.caminho = v.sliced(barra, fimCaminho - barra);
+        if (v.size() <= 64) {
+            const qsizetype n = p.caminho.size();
+            p.barras = (barras >> barra) & (n >= 64 ? ~quint64(0) : (quint64(1) << n) - 1);
+            p.comBarras = true;
+        }
     }
     p.temConsulta = interrogacao >= 0 && interrogacao + 1 < v.size();
     return p;
@@ -703,6 +723,8 @@ struct PartesChave {
     QStringView numero;
 };
 
+std::optional<PartesChave> partesDosSegmentos(QStringView primeiro, QStringView ultimo);
+
 std::optional<PartesChave> partesChavePainel(QStringView caminho) {
     if (!caminho.startsWith(u'/')) {
         return std::nullopt;
@@ -722,20 +744,43 @@ std::optional<PartesChave> partesChavePainel(QStringView caminho) {
         }
         de = barra + 1;
     }
+    if (n != 3 && n != 4) {
+        return std::nullopt;
+    }
+    return partesDosSegmentos(n == 4 ? segmentos[0] : QStringView(), segmentos[n - 1]);
+}
+
+// The same from where the path's "/" are (`barras`, one bit a character).
+std::optional<PartesChave> partesChavePainel(QStringView caminho, quint64 barras) {
+    const int n = std::popcount(barras);
+    // Three or four segments, none empty: no "/" beside another or at the end.
+    if ((n != 3 && n != 4) || (barras & 1) == 0 || (barras & (barras >> 1)) != 0 ||
+        (barras >> (caminho.size() - 1)) != 0) {
+        return std::nullopt;
+    }
+    const int ultima = 63 - __builtin_clzll(barras);
+    const QStringView ultimo = caminho.sliced(ultima + 1);
+    if (n == 3) {
+        return partesDosSegmentos(QStringView(), ultimo);
+    }
+    const int segunda = __builtin_ctzll(barras & (barras - 1));
+    return partesDosSegmentos(caminho.sliced(1, segunda - 1), ultimo);
+}
+
+// The key's parts from a panel path's first of four segments (none for
+// three) and its last.
+std::optional<PartesChave> partesDosSegmentos(QStringView primeiro, QStringView ultimo) {
     QStringView tipo = u"live";
-    if (n == 4) {
+    if (!primeiro.isNull()) {
         const auto e = [&](std::u16string_view tipoPainel) {
-            return segmentos[0].size() == qsizetype(tipoPainel.size()) &&
-                   std::equal(tipoPainel.begin(), tipoPainel.end(), segmentos[0].utf16());
+            return primeiro.size() == qsizetype(tipoPainel.size()) &&
+                   std::equal(tipoPainel.begin(), tipoPainel.end(), primeiro.utf16());
         };
         if (!e(u"live"sv) && !e(u"movie"sv) && !e(u"series"sv)) {
             return std::nullopt;
         }
-        tipo = segmentos[0];
-    } else if (n != 3) {
-        return std::nullopt;
+        tipo = primeiro;
     }
-    const QStringView ultimo = segmentos[n - 1];
     qsizetype digitos = 0;
     while (digitos < ultimo.size() && ultimo[digitos].unicode() >= u'0' && ultimo[digitos].unicode() <= u'9') {
         ++digitos;
@@ -768,7 +813,7 @@ template <typename F> auto comChave(QStringView url, F &&usar) {
     const PartesEndereco uri = simples ? std::move(*simples) : partesEndereco(endereco);
     std::optional<PartesChave> partes;
     if (uri.valido && !uri.temConsulta) {
-        partes = partesChavePainel(uri.caminho);
+        partes = uri.comBarras ? partesChavePainel(uri.caminho, uri.barras) : partesChavePainel(uri.caminho);
     }
     if constexpr (std::is_invocable_v<F, QStringView, const std::optional<PartesChave> &, const PartesEndereco &,
                                       QStringView>) {
