@@ -140,6 +140,15 @@ bool temAnoPalavra(QStringView t) {
     return false;
 }
 
+// The text without white space at either end. Nearly every value has none,
+// and is kept as it is with no call.
+[[gnu::always_inline]] inline QStringView aparar(QStringView t) {
+    if (t.isEmpty() || (!t.front().isSpace() && !t.back().isSpace())) {
+        return t;
+    }
+    return t.trimmed();
+}
+
 // Where `c` last occurs in `t`, or -1: what it looks for sits near the end,
 // so it is looked for from the end, eight characters at a time.
 qsizetype ultimoDe(QStringView t, char16_t c) {
@@ -265,14 +274,17 @@ bool charChave(QChar c) {
 // keys are lower-case ASCII letters and "-" with no "s" or "k", the only
 // letters case folding reaches from outside ASCII: a character matches its
 // own or, for a letter, the capital.
-[[gnu::always_inline]] inline bool chaveIgual(const char16_t *p, std::u16string_view palavra) {
-    for (std::size_t k = 0; k < palavra.size(); ++k) {
-        const char16_t c = p[k], esperado = palavra[k];
-        if (c != esperado && !(esperado >= u'a' && esperado <= u'z' && c == char16_t(esperado - 32))) {
-            return false;
-        }
+// Compared whole, with no early way out: the few characters are read at once.
+template <std::size_t N>
+[[gnu::always_inline]] inline bool chaveIgual(const char16_t *p, const char16_t (&palavra)[N]) {
+    unsigned diferenca = 0;
+    for (std::size_t k = 0; k + 1 < N; ++k) {
+        const char16_t esperado = palavra[k];
+        // A capital is its letter but for this bit.
+        const char16_t caixa = esperado >= u'a' && esperado <= u'z' ? 0x20 : 0;
+        diferenca |= unsigned(char16_t(p[k] | caixa) ^ esperado);
     }
-    return true;
+    return diferenca == 0;
 }
 
 // The four attributes an entry keeps, from every key="value" pair of the
@@ -304,20 +316,33 @@ template <typename Texto> void lerAtributos(QStringView texto, M3UEntry &e, Text
         // characters are key characters, and it is the whole run when the
         // character before it is none (or is before `de`). Their lengths
         // differ, so at most one can be the key.
-        const auto eChave = [&](std::u16string_view palavra) {
-            const qsizetype inicio = igual - qsizetype(palavra.size());
+        const auto eChave = [&]<std::size_t N>(const char16_t(&palavra)[N]) {
+            const qsizetype inicio = igual - qsizetype(N - 1);
             return inicio >= de && chaveIgual(texto.utf16() + inicio, palavra) &&
                    (inicio == de || !charChave(texto[inicio - 1]));
         };
         std::optional<QString> *campo = nullptr;
-        if (eChave(u"tvg-id"sv)) {
-            campo = &e.tvgId;
-        } else if (eChave(u"tvg-name"sv)) {
-            campo = &e.tvgName;
-        } else if (eChave(u"tvg-logo"sv)) {
-            campo = &e.tvgLogo;
-        } else if (eChave(u"group-title"sv)) {
-            campo = &e.groupTitle;
+        // Only the keys that end in the key's last letter are tried.
+        switch (texto[igual - 1].unicode() | 0x20) {
+        case u'd':
+            if (eChave(u"tvg-id")) {
+                campo = &e.tvgId;
+            }
+            break;
+        case u'e':
+            if (eChave(u"tvg-name")) {
+                campo = &e.tvgName;
+            } else if (eChave(u"group-title")) {
+                campo = &e.groupTitle;
+            }
+            break;
+        case u'o':
+            if (eChave(u"tvg-logo")) {
+                campo = &e.tvgLogo;
+            }
+            break;
+        default:
+            break;
         }
         if (campo) {
             *campo = textoDe(QStringView(texto.utf16() + abre, fecha - abre), campo);
@@ -503,7 +528,7 @@ bool caminhoDeSerie(QStringView endereco) {
     const qsizetype consulta = primeiroDe(endereco, 0, u'?', u'?');
     const QStringView caminho = endereco.left(consulta < 0 ? endereco.size() : consulta);
     for (qsizetype i = 0; (i = primeiroDe(caminho, i, u'/', u'/')) >= 0; ++i) {
-        if (caminho.sliced(i).startsWith(u"/series/")) {
+        if (caminho.size() - i >= 8 && std::u16string_view(caminho.utf16() + i, 8) == u"/series/"sv) {
             return true;
         }
     }
@@ -593,14 +618,14 @@ bool lerSimples(QStringView t, qsizetype de, qsizetype &barra, qsizetype &interr
     // Sixteen at a time, as bytes: packing keeps 0x00..0xFF and turns every
     // other character into 0x00 or 0xFF, neither of them plain.
     const __m128i zero = _mm_setzero_si128();
-    const auto dentro = [&](__m128i v, char de_, char ate) {
+    const auto dentro = [&](__m128i v, char de_, char ate) __attribute__((always_inline)) {
         const __m128i d = _mm_sub_epi8(v, _mm_set1_epi8(de_));
         return _mm_cmpeq_epi8(_mm_subs_epu8(d, _mm_set1_epi8(char(ate - de_))), zero);
     };
-    const auto igual = [](__m128i v, char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
+    const auto igual = [](__m128i v, char c) __attribute__((always_inline)) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
     // The sixteen from `k`; the last sixteen may go over some already read,
     // which are plain and hold no "/" or "?" past `de` that was not found.
-    const auto bloco = [&](qsizetype k) {
+    const auto bloco = [&](qsizetype k) __attribute__((always_inline)) {
         const __m128i v = _mm_packus_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p + k)),
                                            _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + k + 8)));
         // The characters left out of the plain ones (foraDoSimples), by ranges.
@@ -806,7 +831,7 @@ qint64 idDeTexto(QStringView chave);
 // The panel key's parts of an address, when it has them; `usar` may also
 // take the address's parts and the address without its header suffix.
 template <typename F> auto comChave(QStringView url, F &&usar) {
-    const QStringView aparado = url.trimmed();
+    const QStringView aparado = aparar(url);
     // A plain address has no "|" and so no header suffix: read in one pass.
     std::optional<PartesEndereco> simples = partesEnderecoSimples(aparado);
     const QStringView endereco = simples ? aparado : semSufixo(aparado);
@@ -1159,7 +1184,7 @@ void LeitorPlaylistM3u::concluir() {
 }
 
 void LeitorPlaylistM3u::linha(QStringView bruta) {
-    const QStringView linha = bruta.trimmed();
+    const QStringView linha = aparar(bruta);
     if (linha.isEmpty()) {
         return;
     }
@@ -1179,7 +1204,7 @@ void LeitorPlaylistM3u::linha(QStringView bruta) {
         const qsizetype virgula = ultimoDe(linha, u',');
         if (doisPontos >= 0 && virgula >= 0 && virgula > doisPontos) {
             pendenteEntrada_ = M3UEntry();
-            pendenteEntrada_.nome = textoDe(buffers_.nome, linha.mid(virgula + 1).trimmed());
+            pendenteEntrada_.nome = textoDe(buffers_.nome, aparar(linha.sliced(virgula + 1)));
             // Lists repeat the name as "tvg-name" and a few group titles over
             // every entry: those share one text instead of a copy each.
             lerAtributos(linha.mid(doisPontos + 1, virgula - doisPontos - 1), pendenteEntrada_,
@@ -1188,7 +1213,8 @@ void LeitorPlaylistM3u::linha(QStringView bruta) {
                              if (campo == &e.groupTitle) {
                                  return vistas_ ? textoDe(buffers_.grupo, valor) : grupos_.texto(valor);
                              }
-                             if (valor == e.nome && !valor.isEmpty()) {
+                             // Views share nothing: no need to look.
+                             if (!vistas_ && valor == e.nome && !valor.isEmpty()) {
                                  return e.nome;
                              }
                              return textoDe(campo == &e.tvgId     ? buffers_.id
