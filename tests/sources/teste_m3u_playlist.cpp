@@ -153,6 +153,41 @@ private Q_SLOTS:
         QCOMPARE(p.aoVivo[1].entrada.url, QStringLiteral("http://h/3.ts"));
     }
 
+    // The four kept keys in any letter case, and only as whole keys: a key
+    // that ends like one, or one run into the value before it, is another.
+    void chavesDosAtributos_data() {
+        QTest::addColumn<QString>("atributos");
+        QTest::addColumn<QString>("esperado"); // id|name|logo|group, "-" for none
+        QTest::newRow("minusculas") << "tvg-id=\"i\" tvg-name=\"n\" tvg-logo=\"l\" group-title=\"g\""
+                                    << "i|n|l|g";
+        QTest::newRow("maiusculas") << "TVG-ID=\"i\" TVG-NAME=\"n\" TVG-LOGO=\"l\" GROUP-TITLE=\"g\""
+                                    << "i|n|l|g";
+        QTest::newRow("mistas") << "Tvg-Id=\"i\" tvG-nAme=\"n\" tVg-LoGo=\"l\" Group-Title=\"g\""
+                                << "i|n|l|g";
+        QTest::newRow("so o fim") << "xtvg-id=\"i\" atvg-name=\"n\" _tvg-logo=\"l\" my-group-title=\"g\""
+                                  << "-|-|-|-";
+        QTest::newRow("outras letras") << "tvg-ie=\"i\" tvg-nime=\"n\" tvg_logo=\"l\" group-titlf=\"g\""
+                                       << "-|-|-|-";
+        QTest::newRow("colado ao valor") << "tvg-id=\"i\"tvg-logo=\"l\"group-title=\"g\""
+                                         << "i|-|l|g";
+        QTest::newRow("sem chave") << "=\"x\" tvg-id=\"i\""
+                                   << "i|-|-|-";
+        QTest::newRow("nao ascii antes") << "\u00e9tvg-id=\"i\" \u017ftvg-logo=\"l\" tvg-name=\"n\""
+                                         << "-|n|-|-";
+    }
+    void chavesDosAtributos() {
+        QFETCH(QString, atributos);
+        QFETCH(QString, esperado);
+        const PlaylistM3u p = lerPlaylistM3u(QStringLiteral("#EXTM3U\n#EXTINF:-1 ") + atributos +
+                                             QStringLiteral(",Nome\nhttp://h/1.ts\n"));
+        QCOMPARE(p.aoVivo.size(), 1);
+        const M3UEntry &e = p.aoVivo[0].entrada;
+        const auto valor = [](const std::optional<QString> &v) { return v.value_or(QStringLiteral("-")); };
+        QCOMPARE(valor(e.tvgId) + u'|' + valor(e.tvgName) + u'|' + valor(e.tvgLogo) + u'|' +
+                     valor(e.groupTitle),
+                 esperado);
+    }
+
     void classificacao_data() {
         QTest::addColumn<QString>("grupo");
         QTest::addColumn<QString>("nome");

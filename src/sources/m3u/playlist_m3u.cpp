@@ -7,9 +7,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <bit>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -142,8 +144,12 @@ bool temAnoPalavra(QStringView t) {
 
 // The text without white space at either end. Nearly every value has none,
 // and is kept as it is with no call.
+[[gnu::always_inline]] inline bool espacoNaPonta(QChar c) {
+    const char16_t u = c.unicode();
+    return u < 0x80 ? u == u' ' || (u >= u'\t' && u <= u'\r') : c.isSpace();
+}
 [[gnu::always_inline]] inline QStringView aparar(QStringView t) {
-    if (t.isEmpty() || (!t.front().isSpace() && !t.back().isSpace())) {
+    if (t.isEmpty() || (!espacoNaPonta(t.front()) && !espacoNaPonta(t.back()))) {
         return t;
     }
     return t.trimmed();
@@ -274,16 +280,42 @@ bool charChave(QChar c) {
 // keys are lower-case ASCII letters and "-" with no "s" or "k", the only
 // letters case folding reaches from outside ASCII: a character matches its
 // own or, for a letter, the capital.
-// Compared whole, with no early way out: the few characters are read at once.
-template <std::size_t N>
-[[gnu::always_inline]] inline bool chaveIgual(const char16_t *p, const char16_t (&palavra)[N]) {
-    unsigned diferenca = 0;
-    for (std::size_t k = 0; k + 1 < N; ++k) {
-        const char16_t esperado = palavra[k];
-        // A capital is its letter but for this bit.
-        const char16_t caixa = esperado >= u'a' && esperado <= u'z' ? 0x20 : 0;
-        diferenca |= unsigned(char16_t(p[k] | caixa) ^ esperado);
+// Compared four characters at a time, with no early way out.
+template <std::size_t N> struct ChaveFixa {
+    char16_t texto[N];
+    constexpr ChaveFixa(const char16_t (&t)[N]) { std::copy_n(t, N, texto); }
+    static constexpr std::size_t tamanho = N - 1;
+};
+
+// Four characters of the key from `de` (fewer at its end), and the bit that
+// makes a capital its letter in each letter's place.
+struct QuatroCaracteres {
+    quint64 valor = 0, caixa = 0;
+};
+template <ChaveFixa P> constexpr QuatroCaracteres quatroDe(std::size_t de) {
+    QuatroCaracteres q;
+    for (std::size_t k = 0; k < 4 && de + k < P.tamanho; ++k) {
+        const char16_t c = P.texto[de + k];
+        q.valor |= quint64(c) << (16 * k);
+        if (c >= u'a' && c <= u'z') {
+            q.caixa |= quint64(0x20) << (16 * k);
+        }
     }
+    return q;
+}
+
+template <ChaveFixa P> [[gnu::always_inline]] inline bool chaveIgual(const char16_t *p) {
+    quint64 diferenca = 0;
+    [&]<std::size_t... I>(std::index_sequence<I...>) {
+        ((diferenca |= [&] {
+             constexpr QuatroCaracteres q = quatroDe<P>(4 * I);
+             constexpr std::size_t n = std::min<std::size_t>(4, P.tamanho - 4 * I);
+             quint64 v = 0;
+             std::memcpy(&v, p + 4 * I, n * sizeof(char16_t));
+             return (v | q.caixa) ^ q.valor;
+         }()),
+         ...);
+    }(std::make_index_sequence<(P.tamanho + 3) / 4>{});
     return diferenca == 0;
 }
 
@@ -316,28 +348,28 @@ template <typename Texto> void lerAtributos(QStringView texto, M3UEntry &e, Text
         // characters are key characters, and it is the whole run when the
         // character before it is none (or is before `de`). Their lengths
         // differ, so at most one can be the key.
-        const auto eChave = [&]<std::size_t N>(const char16_t(&palavra)[N]) {
-            const qsizetype inicio = igual - qsizetype(N - 1);
-            return inicio >= de && chaveIgual(texto.utf16() + inicio, palavra) &&
+        const auto eChave = [&]<ChaveFixa P>() {
+            const qsizetype inicio = igual - qsizetype(P.tamanho);
+            return inicio >= de && chaveIgual<P>(texto.utf16() + inicio) &&
                    (inicio == de || !charChave(texto[inicio - 1]));
         };
         std::optional<QString> *campo = nullptr;
         // Only the keys that end in the key's last letter are tried.
         switch (texto[igual - 1].unicode() | 0x20) {
         case u'd':
-            if (eChave(u"tvg-id")) {
+            if (eChave.template operator()<u"tvg-id">()) {
                 campo = &e.tvgId;
             }
             break;
         case u'e':
-            if (eChave(u"tvg-name")) {
+            if (eChave.template operator()<u"tvg-name">()) {
                 campo = &e.tvgName;
-            } else if (eChave(u"group-title")) {
+            } else if (eChave.template operator()<u"group-title">()) {
                 campo = &e.groupTitle;
             }
             break;
         case u'o':
-            if (eChave(u"tvg-logo")) {
+            if (eChave.template operator()<u"tvg-logo">()) {
                 campo = &e.tvgLogo;
             }
             break;
@@ -1119,7 +1151,8 @@ QString LeitorPlaylistM3u::emBuffer(QString &buffer, QStringView valor) {
 QString LeitorPlaylistM3u::textoDe(QString &buffer, QStringView valor) const {
     // An empty value stays the text it always was (empty, not null).
     if (vistas_ && !valor.isEmpty()) {
-        return QString::fromRawData(valor.data(), valor.size());
+        // What fromRawData makes, with no call for each value.
+        return QString(QStringPrivate::fromRawData(valor.utf16(), valor.size()));
     }
     return emBuffer(buffer, valor);
 }
