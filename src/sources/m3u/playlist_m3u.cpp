@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <bit>
 #include <string_view>
 #include <type_traits>
 #include <utility>
@@ -254,9 +253,30 @@ const QRegularExpression &reGuiaCabecalho() {
     return r;
 }
 
+// Eight characters at a time: every name of a list is looked through.
 bool temDigito(QStringView t) {
-    for (QChar c : t) {
-        if (c.unicode() >= u'0' && c.unicode() <= u'9') {
+    const char16_t *const p = t.utf16();
+    const qsizetype n = t.size();
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    if (n >= 8) {
+        // Signed comparisons: characters from U+8000 on are below '0'.
+        const __m128i antesDoZero = _mm_set1_epi16(short(u'0' - 1)), depoisDoNove = _mm_set1_epi16(short(u'9' + 1));
+        const auto digitos = [&](qsizetype k) __attribute__((always_inline)) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + k));
+            return _mm_movemask_epi8(
+                _mm_and_si128(_mm_cmpgt_epi16(v, antesDoZero), _mm_cmplt_epi16(v, depoisDoNove)));
+        };
+        for (; i + 8 <= n; i += 8) {
+            if (digitos(i) != 0) {
+                return true;
+            }
+        }
+        return i < n && digitos(n - 8) != 0;
+    }
+#endif
+    for (; i < n; ++i) {
+        if (p[i] >= u'0' && p[i] <= u'9') {
             return true;
         }
     }
@@ -560,7 +580,8 @@ bool caminhoDeSerie(QStringView endereco) {
     const qsizetype consulta = primeiroDe(endereco, 0, u'?', u'?');
     const QStringView caminho = endereco.left(consulta < 0 ? endereco.size() : consulta);
     for (qsizetype i = 0; (i = primeiroDe(caminho, i, u'/', u'/')) >= 0; ++i) {
-        if (caminho.size() - i >= 8 && std::u16string_view(caminho.utf16() + i, 8) == u"/series/"sv) {
+        if (caminho.size() - i >= 8 && caminho[i + 1] == u's' &&
+            std::u16string_view(caminho.utf16() + i, 8) == u"/series/"sv) {
             return true;
         }
     }
@@ -809,10 +830,13 @@ std::optional<PartesChave> partesChavePainel(QStringView caminho) {
 
 // The same from where the path's "/" are (`barras`, one bit a character).
 std::optional<PartesChave> partesChavePainel(QStringView caminho, quint64 barras) {
-    const int n = std::popcount(barras);
-    // Three or four segments, none empty: no "/" beside another or at the end.
-    if ((n != 3 && n != 4) || (barras & 1) == 0 || (barras & (barras >> 1)) != 0 ||
-        (barras >> (caminho.size() - 1)) != 0) {
+    // Three or four segments, none empty: no "/" beside another or at the
+    // end. Each step drops the lowest "/" (the machine may count bits only
+    // by a call).
+    const quint64 semUma = barras & (barras - 1), semDuas = semUma & (semUma - 1),
+                  semTres = semDuas & (semDuas - 1);
+    const int n = semDuas == 0 ? 0 : semTres == 0 ? 3 : (semTres & (semTres - 1)) == 0 ? 4 : 0;
+    if (n == 0 || (barras & 1) == 0 || (barras & (barras >> 1)) != 0 || (barras >> (caminho.size() - 1)) != 0) {
         return std::nullopt;
     }
     const int ultima = 63 - __builtin_clzll(barras);
@@ -820,7 +844,7 @@ std::optional<PartesChave> partesChavePainel(QStringView caminho, quint64 barras
     if (n == 3) {
         return partesDosSegmentos(QStringView(), ultimo);
     }
-    const int segunda = __builtin_ctzll(barras & (barras - 1));
+    const int segunda = __builtin_ctzll(semUma);
     return partesDosSegmentos(caminho.sliced(1, segunda - 1), ultimo);
 }
 
