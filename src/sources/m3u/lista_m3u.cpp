@@ -621,6 +621,7 @@ private:
             g.temporadaTitulo = temporada;
             g.episodioTitulo = numero;
         }
+        grupoDoEpisodio_.push_back(qint32(grupo));
         const qsizetype novo = episodiosLidos_.size() - 1;
         (g.ultimo >= 0 ? episodiosLidos_[g.ultimo].seguinte : g.primeiro) = novo;
         g.ultimo = novo;
@@ -730,6 +731,8 @@ private:
     TabelaIdsM3u<GrupoLembrado> grupoPorLugar_;
     QList<Grupo> grupos_;
     ListaEmBlocos<EpisodioLido> episodiosLidos_;
+    // Each kept episode's group, in reading order.
+    std::vector<qint32> grupoDoEpisodio_;
     // Group, season and episode of every episode kept in a group of at least
     // `procuraDireta` episodes.
     QSet<qint64> tomados_;
@@ -761,17 +764,42 @@ ListaM3u ConstrutorListaM3u::concluir(const std::optional<QString> &urlGuia) {
             }
         }
     };
+    // Every group's episodes side by side, each group's in reading order (the
+    // order its chain holds), from one pass in reading order: the groups ahead
+    // are known without following their chains, one episode after another
+    // wherever each is, so their episodes are fetched while the group before
+    // them is made.
+    std::vector<qint32> inicioGrupo(std::size_t(grupos_.size()) + 1, 0);
+    for (qsizetype i = 0; i < grupos_.size(); ++i) {
+        inicioGrupo[std::size_t(i) + 1] = inicioGrupo[std::size_t(i)] + qint32(grupos_[i].tamanho);
+    }
+    std::vector<qint32> porGrupo(grupoDoEpisodio_.size());
+    {
+        std::vector<qint32> proximo(inicioGrupo.begin(), inicioGrupo.end() - 1);
+        for (std::size_t k = 0; k < grupoDoEpisodio_.size(); ++k) {
+            porGrupo[std::size_t(proximo[std::size_t(grupoDoEpisodio_[k])]++)] = qint32(k);
+        }
+    }
+    grupoDoEpisodio_ = {};
+    constexpr qsizetype gruposAdiante = 2;
     // A group's episodes by their places in the list, sorted.
     std::vector<qsizetype> ordem;
-    for (Grupo &g : grupos_) {
+    for (qsizetype gi = 0; gi < grupos_.size(); ++gi) {
+        Grupo &g = grupos_[gi];
         // The last group's episodes went to its series, or nowhere.
         for (const qsizetype k : ordem) {
             episodiosLidos_.largar(k);
         }
-        ordem.clear();
-        for (qsizetype k = g.primeiro; k >= 0; k = episodiosLidos_[k].seguinte) {
-            ordem.push_back(k);
+        if (gi + gruposAdiante < grupos_.size()) {
+            const std::size_t adiante = std::size_t(gi + gruposAdiante);
+            for (qint32 j = inicioGrupo[adiante]; j < inicioGrupo[adiante + 1]; ++j) {
+                const char *const e = reinterpret_cast<const char *>(&episodiosLidos_[porGrupo[std::size_t(j)]]);
+                __builtin_prefetch(e);
+                __builtin_prefetch(e + 64);
+                __builtin_prefetch(e + sizeof(EpisodioLido) - 1);
+            }
         }
+        ordem.assign(porGrupo.begin() + inicioGrupo[std::size_t(gi)], porGrupo.begin() + inicioGrupo[std::size_t(gi) + 1]);
         const auto antes = [&](qsizetype ka, qsizetype kb) {
             const EpisodioM3u &a = episodiosLidos_[ka].episodio;
             const EpisodioM3u &b = episodiosLidos_[kb].episodio;
