@@ -793,13 +793,15 @@ ListaM3u ConstrutorListaM3u::concluir(const std::optional<QString> &urlGuia) {
         if (gi + gruposAdiante < grupos_.size()) {
             const std::size_t adiante = std::size_t(gi + gruposAdiante);
             for (qint32 j = inicioGrupo[adiante]; j < inicioGrupo[adiante + 1]; ++j) {
-                const char *const e = reinterpret_cast<const char *>(&episodiosLidos_[porGrupo[std::size_t(j)]]);
+                const char *const e =
+                    reinterpret_cast<const char *>(&episodiosLidos_[porGrupo[std::size_t(j)]]);
                 __builtin_prefetch(e);
                 __builtin_prefetch(e + 64);
                 __builtin_prefetch(e + sizeof(EpisodioLido) - 1);
             }
         }
-        ordem.assign(porGrupo.begin() + inicioGrupo[std::size_t(gi)], porGrupo.begin() + inicioGrupo[std::size_t(gi) + 1]);
+        ordem.assign(porGrupo.begin() + inicioGrupo[std::size_t(gi)],
+                     porGrupo.begin() + inicioGrupo[std::size_t(gi) + 1]);
         const auto antes = [&](qsizetype ka, qsizetype kb) {
             const EpisodioM3u &a = episodiosLidos_[ka].episodio;
             const EpisodioM3u &b = episodiosLidos_[kb].episodio;

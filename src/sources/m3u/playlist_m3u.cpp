@@ -261,7 +261,8 @@ bool temDigito(QStringView t) {
 #if defined(__SSE2__)
     if (n >= 8) {
         // Signed comparisons: characters from U+8000 on are below '0'.
-        const __m128i antesDoZero = _mm_set1_epi16(short(u'0' - 1)), depoisDoNove = _mm_set1_epi16(short(u'9' + 1));
+        const __m128i antesDoZero = _mm_set1_epi16(short(u'0' - 1)),
+                      depoisDoNove = _mm_set1_epi16(short(u'9' + 1));
         const auto digitos = [&](qsizetype k) __attribute__((always_inline)) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + k));
             return _mm_movemask_epi8(
@@ -326,16 +327,17 @@ template <ChaveFixa P> constexpr QuatroCaracteres quatroDe(std::size_t de) {
 
 template <ChaveFixa P> [[gnu::always_inline]] inline bool chaveIgual(const char16_t *p) {
     quint64 diferenca = 0;
-    [&]<std::size_t... I>(std::index_sequence<I...>) {
-        ((diferenca |= [&] {
-             constexpr QuatroCaracteres q = quatroDe<P>(4 * I);
-             constexpr std::size_t n = std::min<std::size_t>(4, P.tamanho - 4 * I);
-             quint64 v = 0;
-             std::memcpy(&v, p + 4 * I, n * sizeof(char16_t));
-             return (v | q.caixa) ^ q.valor;
-         }()),
-         ...);
-    }(std::make_index_sequence<(P.tamanho + 3) / 4>{});
+    const auto porQuatro = [&]<std::size_t... I>(std::index_sequence<I...>) {
+        const auto diferencaDe = [&]<std::size_t K>() {
+            constexpr QuatroCaracteres q = quatroDe<P>(4 * K);
+            constexpr std::size_t n = std::min<std::size_t>(4, P.tamanho - 4 * K);
+            quint64 v = 0;
+            std::memcpy(&v, p + 4 * K, n * sizeof(char16_t));
+            return (v | q.caixa) ^ q.valor;
+        };
+        ((diferenca |= diferencaDe.template operator()<I>()), ...);
+    };
+    porQuatro(std::make_index_sequence<(P.tamanho + 3) / 4>{});
     return diferenca == 0;
 }
 
@@ -675,7 +677,9 @@ bool lerSimples(QStringView t, qsizetype de, qsizetype &barra, qsizetype &interr
         const __m128i d = _mm_sub_epi8(v, _mm_set1_epi8(de_));
         return _mm_cmpeq_epi8(_mm_subs_epu8(d, _mm_set1_epi8(char(ate - de_))), zero);
     };
-    const auto igual = [](__m128i v, char c) __attribute__((always_inline)) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
+    const auto igual = [](__m128i v, char c) __attribute__((always_inline)) {
+        return _mm_cmpeq_epi8(v, _mm_set1_epi8(c));
+    };
     // The sixteen from `k`; the last sixteen may go over some already read,
     // which are plain and hold no "/" or "?" past `de` that was not found.
     const auto bloco = [&](qsizetype k) __attribute__((always_inline)) {
@@ -836,7 +840,8 @@ std::optional<PartesChave> partesChavePainel(QStringView caminho, quint64 barras
     const quint64 semUma = barras & (barras - 1), semDuas = semUma & (semUma - 1),
                   semTres = semDuas & (semDuas - 1);
     const int n = semDuas == 0 ? 0 : semTres == 0 ? 3 : (semTres & (semTres - 1)) == 0 ? 4 : 0;
-    if (n == 0 || (barras & 1) == 0 || (barras & (barras >> 1)) != 0 || (barras >> (caminho.size() - 1)) != 0) {
+    if (n == 0 || (barras & 1) == 0 || (barras & (barras >> 1)) != 0 ||
+        (barras >> (caminho.size() - 1)) != 0) {
         return std::nullopt;
     }
     const int ultima = 63 - __builtin_clzll(barras);
