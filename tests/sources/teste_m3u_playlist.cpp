@@ -153,6 +153,41 @@ private Q_SLOTS:
         QCOMPARE(p.aoVivo[1].entrada.url, QStringLiteral("http://h/3.ts"));
     }
 
+    // The four kept keys in any letter case, and only as whole keys: a key
+    // that ends like one, or one run into the value before it, is another.
+    void chavesDosAtributos_data() {
+        QTest::addColumn<QString>("atributos");
+        QTest::addColumn<QString>("esperado"); // id|name|logo|group, "-" for none
+        QTest::newRow("minusculas") << "tvg-id=\"i\" tvg-name=\"n\" tvg-logo=\"l\" group-title=\"g\""
+                                    << "i|n|l|g";
+        QTest::newRow("maiusculas") << "TVG-ID=\"i\" TVG-NAME=\"n\" TVG-LOGO=\"l\" GROUP-TITLE=\"g\""
+                                    << "i|n|l|g";
+        QTest::newRow("mistas") << "Tvg-Id=\"i\" tvG-nAme=\"n\" tVg-LoGo=\"l\" Group-Title=\"g\""
+                                << "i|n|l|g";
+        QTest::newRow("so o fim") << "xtvg-id=\"i\" atvg-name=\"n\" _tvg-logo=\"l\" my-group-title=\"g\""
+                                  << "-|-|-|-";
+        QTest::newRow("outras letras") << "tvg-ie=\"i\" tvg-nime=\"n\" tvg_logo=\"l\" group-titlf=\"g\""
+                                       << "-|-|-|-";
+        QTest::newRow("colado ao valor") << "tvg-id=\"i\"tvg-logo=\"l\"group-title=\"g\""
+                                         << "i|-|l|g";
+        QTest::newRow("sem chave") << "=\"x\" tvg-id=\"i\""
+                                   << "i|-|-|-";
+        QTest::newRow("nao ascii antes") << "\u00e9tvg-id=\"i\" \u017ftvg-logo=\"l\" tvg-name=\"n\""
+                                         << "-|n|-|-";
+    }
+    void chavesDosAtributos() {
+        QFETCH(QString, atributos);
+        QFETCH(QString, esperado);
+        const PlaylistM3u p = lerPlaylistM3u(QStringLiteral("#EXTM3U\n#EXTINF:-1 ") + atributos +
+                                             QStringLiteral(",Nome\nhttp://h/1.ts\n"));
+        QCOMPARE(p.aoVivo.size(), 1);
+        const M3UEntry &e = p.aoVivo[0].entrada;
+        const auto valor = [](const std::optional<QString> &v) { return v.value_or(QStringLiteral("-")); };
+        QCOMPARE(valor(e.tvgId) + u'|' + valor(e.tvgName) + u'|' + valor(e.tvgLogo) + u'|' +
+                     valor(e.groupTitle),
+                 esperado);
+    }
+
     void classificacao_data() {
         QTest::addColumn<QString>("grupo");
         QTest::addColumn<QString>("nome");
@@ -392,26 +427,34 @@ private Q_SLOTS:
             if (u.isValid() && u.query().isEmpty()) {
                 const auto m = painel.match(u.path());
                 if (m.hasMatch()) {
-                    return (m.captured(1).isEmpty() ? QStringLiteral("live") : m.captured(1)) + u':' + m.captured(2);
+                    return (m.captured(1).isEmpty() ? QStringLiteral("live") : m.captured(1)) + u':' +
+                           m.captured(2);
                 }
             }
             return aparado;
         };
-        const QString base = QStringLiteral("http://h.tv/live/usr/pass/12345.ts");
+        // Short addresses, and long ones on either side of the longest whose
+        // "/" are all found in the first pass.
+        const QStringList bases = {
+            QStringLiteral("http://h.tv/live/usr/pass/12345.ts"),
+            QStringLiteral("http://h.tv/series/a-long-user-name/pass-word-0123/12345678.mkv"),
+            QStringLiteral("http://h.tv/a-long-user-name-here-abcd/pass-word-0123/1234567.ts")};
         const QList<char16_t> caracteres = {u'%', u'#', u'\\', u'[', u'@', u'"', u'<', u'>', u'{', u'}', u'^', u'`',
                                             u'!', u'~', u'$', u'\'', u'(', u'*', u'+', u',', u';', u'=', u':', 0x7F,
                                             0x1F, 0xE9, 0x4E2D, 0xFF01, u' ', u']', u'?', u'/', u'.', 0x00A0,
                                             0x0100, 0x0122, 0x8000, 0xFF7B};
-        for (char16_t c : caracteres) {
-            for (qsizetype onde = 12; onde <= base.size(); ++onde) {
-                const QString url = QString(base).insert(onde, QChar(c));
-                QCOMPARE(chaveStream(url), esperada(url));
-                QCOMPARE(idDeStream(url), idDeChave(esperada(url)));
-                // Id and extension read together are the ones read apart.
-                TextosPartilhadosM3u partilhados;
-                const IdEExtensao junto = idEExtensao(url, partilhados);
-                QCOMPARE(junto.id, idDeStream(url));
-                QCOMPARE(junto.extensao, extensaoDoLink(url));
+        for (const QString &base : bases) {
+            for (char16_t c : caracteres) {
+                for (qsizetype onde = 12; onde <= base.size(); ++onde) {
+                    const QString url = QString(base).insert(onde, QChar(c));
+                    QCOMPARE(chaveStream(url), esperada(url));
+                    QCOMPARE(idDeStream(url), idDeChave(esperada(url)));
+                    // Id and extension read together are the ones read apart.
+                    TextosPartilhadosM3u partilhados;
+                    const IdEExtensao junto = idEExtensao(url, partilhados);
+                    QCOMPARE(junto.id, idDeStream(url));
+                    QCOMPARE(junto.extensao, extensaoDoLink(url));
+                }
             }
         }
     }

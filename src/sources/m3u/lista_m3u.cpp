@@ -18,6 +18,10 @@
 #include <mutex>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace zuna {
 
 namespace {
@@ -212,6 +216,11 @@ qint64 idDeSerie(QStringView grupo, QStringView titulo, std::optional<int> ano) 
 // dropped, so the blocks grow with the distinct entries, never the text.
 class BlocosTextos {
 public:
+    BlocosTextos() = default;
+    BlocosTextos(const BlocosTextos &) = delete;
+    BlocosTextos &operator=(const BlocosTextos &) = delete;
+    ~BlocosTextos() { largarReserva(); }
+
     QString copia(const QString &t) {
         const qsizetype n = t.size();
         // An empty text stays as it is (null or not); a long one gets its own,
@@ -226,10 +235,17 @@ public:
             return !propria || t.capacity() > n + n / 4 ? QString(t.constData(), n) : t;
         }
         if (livre_ < n + 1) {
+            largarReserva();
             bloco_ = QString(tamanhoBloco, Qt::Uninitialized);
             // Taken while the block has no other reference: it never detaches.
             cursor_ = reinterpret_cast<char16_t *>(bloco_.data());
             livre_ = tamanhoBloco;
+            // The references of every text the block can hold (each takes two
+            // characters at least), taken in one step: a reference taken
+            // one text at a time is an atomic step, which also holds up the
+            // memory accesses around it, for every text of the list.
+            reserva_ = tamanhoBloco / 2;
+            bloco_.data_ptr().d_ptr()->ref_.fetchAndAddRelaxed(int(reserva_));
         }
         char16_t *const inicio = cursor_;
         std::copy_n(reinterpret_cast<const char16_t *>(t.constData()), n, inicio);
@@ -238,7 +254,11 @@ public:
         cursor_ += n + 1;
         livre_ -= n + 1;
         QTypedArrayData<char16_t> *const d = bloco_.data_ptr().d_ptr();
-        d->ref();
+        if (reserva_ > 0) {
+            --reserva_;
+        } else {
+            d->ref();
+        }
         return QString(QStringPrivate(d, inicio, n));
     }
 
@@ -259,9 +279,19 @@ public:
     }
 
 private:
+    // The references no text took go back; the block's own keeps it alive
+    // meanwhile, so this never frees it.
+    void largarReserva() {
+        if (reserva_ > 0) {
+            bloco_.data_ptr().d_ptr()->ref_.fetchAndSubRelease(int(reserva_));
+            reserva_ = 0;
+        }
+    }
+
     static constexpr qsizetype tamanhoBloco = 32 * 1024;
     static constexpr qsizetype maiorPartilhado = 1024;
     QString bloco_;
+    qsizetype reserva_ = 0;
     char16_t *cursor_ = nullptr;
     qsizetype livre_ = 0;
 };
@@ -591,6 +621,7 @@ private:
             g.temporadaTitulo = temporada;
             g.episodioTitulo = numero;
         }
+        grupoDoEpisodio_.push_back(qint32(grupo));
         const qsizetype novo = episodiosLidos_.size() - 1;
         (g.ultimo >= 0 ? episodiosLidos_[g.ultimo].seguinte : g.primeiro) = novo;
         g.ultimo = novo;
@@ -700,6 +731,8 @@ private:
     TabelaIdsM3u<GrupoLembrado> grupoPorLugar_;
     QList<Grupo> grupos_;
     ListaEmBlocos<EpisodioLido> episodiosLidos_;
+    // Each kept episode's group, in reading order.
+    std::vector<qint32> grupoDoEpisodio_;
     // Group, season and episode of every episode kept in a group of at least
     // `procuraDireta` episodes.
     QSet<qint64> tomados_;
@@ -731,17 +764,44 @@ ListaM3u ConstrutorListaM3u::concluir(const std::optional<QString> &urlGuia) {
             }
         }
     };
+    // Every group's episodes side by side, each group's in reading order (the
+    // order its chain holds), from one pass in reading order: the groups ahead
+    // are known without following their chains, one episode after another
+    // wherever each is, so their episodes are fetched while the group before
+    // them is made.
+    std::vector<qint32> inicioGrupo(std::size_t(grupos_.size()) + 1, 0);
+    for (qsizetype i = 0; i < grupos_.size(); ++i) {
+        inicioGrupo[std::size_t(i) + 1] = inicioGrupo[std::size_t(i)] + qint32(grupos_[i].tamanho);
+    }
+    std::vector<qint32> porGrupo(grupoDoEpisodio_.size());
+    {
+        std::vector<qint32> proximo(inicioGrupo.begin(), inicioGrupo.end() - 1);
+        for (std::size_t k = 0; k < grupoDoEpisodio_.size(); ++k) {
+            porGrupo[std::size_t(proximo[std::size_t(grupoDoEpisodio_[k])]++)] = qint32(k);
+        }
+    }
+    grupoDoEpisodio_ = {};
+    constexpr qsizetype gruposAdiante = 2;
     // A group's episodes by their places in the list, sorted.
     std::vector<qsizetype> ordem;
-    for (Grupo &g : grupos_) {
+    for (qsizetype gi = 0; gi < grupos_.size(); ++gi) {
+        Grupo &g = grupos_[gi];
         // The last group's episodes went to its series, or nowhere.
         for (const qsizetype k : ordem) {
             episodiosLidos_.largar(k);
         }
-        ordem.clear();
-        for (qsizetype k = g.primeiro; k >= 0; k = episodiosLidos_[k].seguinte) {
-            ordem.push_back(k);
+        if (gi + gruposAdiante < grupos_.size()) {
+            const std::size_t adiante = std::size_t(gi + gruposAdiante);
+            for (qint32 j = inicioGrupo[adiante]; j < inicioGrupo[adiante + 1]; ++j) {
+                const char *const e =
+                    reinterpret_cast<const char *>(&episodiosLidos_[porGrupo[std::size_t(j)]]);
+                __builtin_prefetch(e);
+                __builtin_prefetch(e + 64);
+                __builtin_prefetch(e + sizeof(EpisodioLido) - 1);
+            }
         }
+        ordem.assign(porGrupo.begin() + inicioGrupo[std::size_t(gi)],
+                     porGrupo.begin() + inicioGrupo[std::size_t(gi) + 1]);
         const auto antes = [&](qsizetype ka, qsizetype kb) {
             const EpisodioM3u &a = episodiosLidos_[ka].episodio;
             const EpisodioM3u &b = episodiosLidos_[kb].episodio;
@@ -910,6 +970,26 @@ ListaM3u converter(const QByteArray &bytes, qint64 limite, qint64 limiteEntradas
 // Whatever is not plain (a bad header, Latin-1 text, the entry limit reached)
 // is left to reading the list whole, which meets it where it is.
 
+// Whether the text holds a character beyond ASCII that is not U+FFFD or
+// U+FEFF: eight at a time, since most pieces of most lists hold none.
+bool temUtf8Valido(const QChar *inicio, const QChar *fim) {
+    const auto valido = [](QChar c) {
+        return c.unicode() >= 0x80 && c.unicode() != 0xFFFD && c.unicode() != 0xFEFF;
+    };
+    const QChar *c = inicio;
+#if defined(__SSE2__)
+    const __m128i alto = _mm_set1_epi16(short(0xFF80));
+    for (; fim - c >= 8; c += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(c));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(v, alto), _mm_setzero_si128())) != 0xFFFF &&
+            std::any_of(c, c + 8, valido)) {
+            return true;
+        }
+    }
+#endif
+    return std::any_of(c, fim, valido);
+}
+
 // Where a piece's text and entries are kept while it waits to be built: as
 // many as pieces may be read ahead, made by the calling thread and reused by
 // the pieces in turn.
@@ -986,9 +1066,7 @@ public:
             QChar *const inicio = p.lugar->texto.data();
             QChar *fim = utf8.appendToBuffer(inicio, pedaco);
             p.erroUtf8 = utf8.hasError();
-            p.utf8Valido = std::any_of(inicio, fim, [](QChar c) {
-                return c.unicode() >= 0x80 && c.unicode() != 0xFFFD && c.unicode() != 0xFEFF;
-            });
+            p.utf8Valido = temUtf8Valido(inicio, fim);
             if (fim == inicio || (fim[-1] != u'\n' && fim[-1] != u'\r')) {
                 *fim++ = u'\n';
             }

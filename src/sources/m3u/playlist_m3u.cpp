@@ -7,8 +7,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -107,10 +109,6 @@ bool temSemCaixa(QStringView t, qsizetype i, std::u16string_view palavra) {
     return true;
 }
 
-bool igualSemCaixa(QStringView t, std::u16string_view palavra) {
-    return t.size() == qsizetype(palavra.size()) && temSemCaixa(t, 0, palavra);
-}
-
 // \b(ao vivo|live|24h|hd|fhd|sd)\b, case-insensitive.
 bool temPalavraAoVivo(QStringView t) {
     for (qsizetype i = 0; i < t.size(); ++i) {
@@ -143,10 +141,34 @@ bool temAnoPalavra(QStringView t) {
     return false;
 }
 
-// Where `c` last occurs in `t`, or -1: what it looks for sits near the end.
+// The text without white space at either end. Nearly every value has none,
+// and is kept as it is with no call.
+[[gnu::always_inline]] inline bool espacoNaPonta(QChar c) {
+    const char16_t u = c.unicode();
+    return u < 0x80 ? u == u' ' || (u >= u'\t' && u <= u'\r') : c.isSpace();
+}
+[[gnu::always_inline]] inline QStringView aparar(QStringView t) {
+    if (t.isEmpty() || (!espacoNaPonta(t.front()) && !espacoNaPonta(t.back()))) {
+        return t;
+    }
+    return t.trimmed();
+}
+
+// Where `c` last occurs in `t`, or -1: what it looks for sits near the end,
+// so it is looked for from the end, eight characters at a time.
 qsizetype ultimoDe(QStringView t, char16_t c) {
     const char16_t *const p = t.utf16();
-    for (qsizetype i = t.size(); i-- > 0;) {
+    qsizetype i = t.size();
+#if defined(__SSE2__)
+    const __m128i vc = _mm_set1_epi16(short(c));
+    for (; i >= 8; i -= 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i - 8));
+        if (const unsigned m = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(v, vc))); m != 0) {
+            return i - 8 + ((31 - __builtin_clz(m)) >> 1);
+        }
+    }
+#endif
+    while (i-- > 0) {
         if (p[i] == c) {
             return i;
         }
@@ -231,9 +253,31 @@ const QRegularExpression &reGuiaCabecalho() {
     return r;
 }
 
+// Eight characters at a time: every name of a list is looked through.
 bool temDigito(QStringView t) {
-    for (QChar c : t) {
-        if (c.unicode() >= u'0' && c.unicode() <= u'9') {
+    const char16_t *const p = t.utf16();
+    const qsizetype n = t.size();
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    if (n >= 8) {
+        // Signed comparisons: characters from U+8000 on are below '0'.
+        const __m128i antesDoZero = _mm_set1_epi16(short(u'0' - 1)),
+                      depoisDoNove = _mm_set1_epi16(short(u'9' + 1));
+        const auto digitos = [&](qsizetype k) __attribute__((always_inline)) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + k));
+            return _mm_movemask_epi8(
+                _mm_and_si128(_mm_cmpgt_epi16(v, antesDoZero), _mm_cmplt_epi16(v, depoisDoNove)));
+        };
+        for (; i + 8 <= n; i += 8) {
+            if (digitos(i) != 0) {
+                return true;
+            }
+        }
+        return i < n && digitos(n - 8) != 0;
+    }
+#endif
+    for (; i < n; ++i) {
+        if (p[i] >= u'0' && p[i] <= u'9') {
             return true;
         }
     }
@@ -253,6 +297,50 @@ bool charChave(QChar c) {
     return u < 0x80 ? ascii[u] : c.isLetterOrNumber();
 }
 
+// Whether the characters at `p` are `palavra` in any letter case. The kept
+// keys are lower-case ASCII letters and "-" with no "s" or "k", the only
+// letters case folding reaches from outside ASCII: a character matches its
+// own or, for a letter, the capital.
+// Compared four characters at a time, with no early way out.
+template <std::size_t N> struct ChaveFixa {
+    char16_t texto[N];
+    constexpr ChaveFixa(const char16_t (&t)[N]) { std::copy_n(t, N, texto); }
+    static constexpr std::size_t tamanho = N - 1;
+};
+
+// Four characters of the key from `de` (fewer at its end), and the bit that
+// makes a capital its letter in each letter's place.
+struct QuatroCaracteres {
+    quint64 valor = 0, caixa = 0;
+};
+template <ChaveFixa P> constexpr QuatroCaracteres quatroDe(std::size_t de) {
+    QuatroCaracteres q;
+    for (std::size_t k = 0; k < 4 && de + k < P.tamanho; ++k) {
+        const char16_t c = P.texto[de + k];
+        q.valor |= quint64(c) << (16 * k);
+        if (c >= u'a' && c <= u'z') {
+            q.caixa |= quint64(0x20) << (16 * k);
+        }
+    }
+    return q;
+}
+
+template <ChaveFixa P> [[gnu::always_inline]] inline bool chaveIgual(const char16_t *p) {
+    quint64 diferenca = 0;
+    const auto porQuatro = [&]<std::size_t... I>(std::index_sequence<I...>) {
+        const auto diferencaDe = [&]<std::size_t K>() {
+            constexpr QuatroCaracteres q = quatroDe<P>(4 * K);
+            constexpr std::size_t n = std::min<std::size_t>(4, P.tamanho - 4 * K);
+            quint64 v = 0;
+            std::memcpy(&v, p + 4 * K, n * sizeof(char16_t));
+            return (v | q.caixa) ^ q.valor;
+        };
+        ((diferenca |= diferencaDe.template operator()<I>()), ...);
+    };
+    porQuatro(std::make_index_sequence<(P.tamanho + 3) / 4>{});
+    return diferenca == 0;
+}
+
 // The four attributes an entry keeps, from every key="value" pair of the
 // attribute text (keys in any letter case, a later repeat replacing an earlier
 // one). `texto` makes each value's text for its field, so the reader can share
@@ -267,48 +355,51 @@ template <typename Texto> void lerAtributos(QStringView texto, M3UEntry &e, Text
         if (igual < 0) {
             break;
         }
-        qsizetype inicio = igual;
-        while (inicio > de && charChave(texto[inicio - 1])) {
-            --inicio;
-        }
         const qsizetype abre = igual + 2;
         const qsizetype fecha = primeiroDe(texto, abre, u'"', u'"');
         if (fecha < 0) {
             break;
         }
-        if (inicio == igual) {
+        if (igual == de || !charChave(texto[igual - 1])) {
             // No key before '=': the regex would try again from the next position.
             de = igual + 1;
             continue;
         }
-        const QStringView chave = texto.mid(inicio, igual - inicio);
+        // The key is the run of key characters before '=' (from `de` on). Only
+        // the four kept keys matter, so the run is never walked: a kept key's
+        // characters are key characters, and it is the whole run when the
+        // character before it is none (or is before `de`). Their lengths
+        // differ, so at most one can be the key.
+        const auto eChave = [&]<ChaveFixa P>() {
+            const qsizetype inicio = igual - qsizetype(P.tamanho);
+            return inicio >= de && chaveIgual<P>(texto.utf16() + inicio) &&
+                   (inicio == de || !charChave(texto[inicio - 1]));
+        };
         std::optional<QString> *campo = nullptr;
-        // Told apart by length first: a case-folded letter keeps its length.
-        switch (chave.size()) {
-        case 6:
-            if (igualSemCaixa(chave, u"tvg-id"sv)) {
+        // Only the keys that end in the key's last letter are tried.
+        switch (texto[igual - 1].unicode() | 0x20) {
+        case u'd':
+            if (eChave.template operator()<u"tvg-id">()) {
                 campo = &e.tvgId;
             }
             break;
-        case 8:
-            if (temSemCaixa(chave, 0, u"tvg-"sv)) {
-                if (temSemCaixa(chave, 4, u"name"sv)) {
-                    campo = &e.tvgName;
-                } else if (temSemCaixa(chave, 4, u"logo"sv)) {
-                    campo = &e.tvgLogo;
-                }
+        case u'e':
+            if (eChave.template operator()<u"tvg-name">()) {
+                campo = &e.tvgName;
+            } else if (eChave.template operator()<u"group-title">()) {
+                campo = &e.groupTitle;
             }
             break;
-        case 11:
-            if (igualSemCaixa(chave, u"group-title"sv)) {
-                campo = &e.groupTitle;
+        case u'o':
+            if (eChave.template operator()<u"tvg-logo">()) {
+                campo = &e.tvgLogo;
             }
             break;
         default:
             break;
         }
         if (campo) {
-            *campo = textoDe(texto.mid(abre, fecha - abre), campo);
+            *campo = textoDe(QStringView(texto.utf16() + abre, fecha - abre), campo);
         }
         de = fecha + 1;
     }
@@ -491,7 +582,8 @@ bool caminhoDeSerie(QStringView endereco) {
     const qsizetype consulta = primeiroDe(endereco, 0, u'?', u'?');
     const QStringView caminho = endereco.left(consulta < 0 ? endereco.size() : consulta);
     for (qsizetype i = 0; (i = primeiroDe(caminho, i, u'/', u'/')) >= 0; ++i) {
-        if (caminho.sliced(i).startsWith(u"/series/")) {
+        if (caminho.size() - i >= 8 && caminho[i + 1] == u's' &&
+            std::u16string_view(caminho.utf16() + i, 8) == u"/series/"sv) {
             return true;
         }
     }
@@ -548,6 +640,10 @@ struct PartesEndereco {
     QStringView caminho;
     bool temConsulta = false;
     QString guarda;
+    // Where the path's "/" are, one bit a character from its first, when
+    // the address was short enough to keep them all.
+    quint64 barras = 0;
+    bool comBarras = false;
 };
 
 // Path and query of an address. Plain ASCII http(s) addresses, nearly every
@@ -557,8 +653,9 @@ struct PartesEndereco {
 constexpr char16_t foraDoSimples[] = {u'%', u'#', u'\\', u'[', u'@', u'"', u'<', u'>', u'{', u'}', u'^', u'`', u'|'};
 
 // Whether every character of `t` is plain, and where the first "/" and the
-// first "?" from `de` on are (-1 for none): one pass over the address.
-bool lerSimples(QStringView t, qsizetype de, qsizetype &barra, qsizetype &interrogacao) {
+// first "?" from `de` on are (-1 for none): one pass over the address. Every
+// "/" of an address of at most 64 characters is in `barras`, one bit each.
+bool lerSimples(QStringView t, qsizetype de, qsizetype &barra, qsizetype &interrogacao, quint64 &barras) {
     static constexpr auto permitido = [] {
         std::array<bool, 128> tabela{};
         for (char16_t c = 0x21; c < 0x7F; ++c) {
@@ -570,19 +667,24 @@ bool lerSimples(QStringView t, qsizetype de, qsizetype &barra, qsizetype &interr
     const qsizetype n = t.size();
     barra = -1;
     interrogacao = -1;
+    barras = 0;
     qsizetype i = 0;
 #if defined(__SSE2__)
     // Sixteen at a time, as bytes: packing keeps 0x00..0xFF and turns every
     // other character into 0x00 or 0xFF, neither of them plain.
     const __m128i zero = _mm_setzero_si128();
-    const auto dentro = [&](__m128i v, char de_, char ate) {
+    const auto dentro = [&](__m128i v, char de_, char ate) __attribute__((always_inline)) {
         const __m128i d = _mm_sub_epi8(v, _mm_set1_epi8(de_));
         return _mm_cmpeq_epi8(_mm_subs_epu8(d, _mm_set1_epi8(char(ate - de_))), zero);
     };
-    const auto igual = [](__m128i v, char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
-    for (; i + 16 <= n; i += 16) {
-        const __m128i v = _mm_packus_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i)),
-                                           _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i + 8)));
+    const auto igual = [](__m128i v, char c) __attribute__((always_inline)) {
+        return _mm_cmpeq_epi8(v, _mm_set1_epi8(c));
+    };
+    // The sixteen from `k`; the last sixteen may go over some already read,
+    // which are plain and hold no "/" or "?" past `de` that was not found.
+    const auto bloco = [&](qsizetype k) __attribute__((always_inline)) {
+        const __m128i v = _mm_packus_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p + k)),
+                                           _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + k + 8)));
         // The characters left out of the plain ones (foraDoSimples), by ranges.
         __m128i fora = _mm_or_si128(_mm_or_si128(dentro(v, 0x22, 0x23), dentro(v, 0x5B, 0x5C)),
                                     _mm_or_si128(dentro(v, 0x7B, 0x7D), igual(v, 0x25)));
@@ -594,22 +696,41 @@ bool lerSimples(QStringView t, qsizetype de, qsizetype &barra, qsizetype &interr
             return false;
         }
         // One mask bit a character; the ones before `de` are dropped.
-        const unsigned antes = i >= de ? 0u : de - i >= 16 ? 0xFFFFu : (1u << (de - i)) - 1u;
+        const unsigned antes = k >= de ? 0u : de - k >= 16 ? 0xFFFFu : (1u << (de - k)) - 1u;
+        const unsigned todas = unsigned(_mm_movemask_epi8(igual(v, '/')));
+        if (k + 16 <= 64) {
+            barras |= quint64(todas) << k;
+        }
         if (barra < 0) {
-            if (const unsigned m = unsigned(_mm_movemask_epi8(igual(v, '/'))) & ~antes; m != 0) {
-                barra = i + __builtin_ctz(m);
+            if (const unsigned m = todas & ~antes; m != 0) {
+                barra = k + __builtin_ctz(m);
             }
         }
         if (interrogacao < 0) {
             if (const unsigned m = unsigned(_mm_movemask_epi8(igual(v, '?'))) & ~antes; m != 0) {
-                interrogacao = i + __builtin_ctz(m);
+                interrogacao = k + __builtin_ctz(m);
             }
         }
+        return true;
+    };
+    for (; i + 16 <= n; i += 16) {
+        if (!bloco(i)) {
+            return false;
+        }
+    }
+    if (i < n && n >= 16) {
+        if (!bloco(n - 16)) {
+            return false;
+        }
+        i = n;
     }
 #endif
     for (; i < n; ++i) {
         if (p[i] >= 0x80 || !permitido[p[i]]) {
             return false;
+        }
+        if (p[i] == u'/' && i < 64) {
+            barras |= quint64(1) << i;
         }
         if (i >= de) {
             if (p[i] == u'/' && barra < 0) {
@@ -628,7 +749,8 @@ std::optional<PartesEndereco> partesEnderecoSimples(QStringView v) {
                               : temSemCaixa(v, 0, u"https://"sv) ? 8
                                                                  : -1;
     qsizetype barra = -1, interrogacao = -1;
-    if (esquema < 0 || !lerSimples(v, esquema, barra, interrogacao)) {
+    quint64 barras = 0;
+    if (esquema < 0 || !lerSimples(v, esquema, barra, interrogacao, barras)) {
         return std::nullopt;
     }
     const qsizetype fimAutoridade =
@@ -641,7 +763,12 @@ std::optional<PartesEndereco> partesEnderecoSimples(QStringView v) {
     p.valido = true;
     const qsizetype fimCaminho = interrogacao < 0 ? v.size() : interrogacao;
     if (barra >= 0 && barra < fimCaminho) {
-        p.caminho = v.mid(barra, fimCaminho - barra);
+        p.caminho = v.sliced(barra, fimCaminho - barra);
+        if (v.size() <= 64) {
+            const qsizetype n = p.caminho.size();
+            p.barras = (barras >> barra) & (n >= 64 ? ~quint64(0) : (quint64(1) << n) - 1);
+            p.comBarras = true;
+        }
     }
     p.temConsulta = interrogacao >= 0 && interrogacao + 1 < v.size();
     return p;
@@ -678,6 +805,8 @@ struct PartesChave {
     QStringView numero;
 };
 
+std::optional<PartesChave> partesDosSegmentos(QStringView primeiro, QStringView ultimo);
+
 std::optional<PartesChave> partesChavePainel(QStringView caminho) {
     if (!caminho.startsWith(u'/')) {
         return std::nullopt;
@@ -697,20 +826,47 @@ std::optional<PartesChave> partesChavePainel(QStringView caminho) {
         }
         de = barra + 1;
     }
+    if (n != 3 && n != 4) {
+        return std::nullopt;
+    }
+    return partesDosSegmentos(n == 4 ? segmentos[0] : QStringView(), segmentos[n - 1]);
+}
+
+// The same from where the path's "/" are (`barras`, one bit a character).
+std::optional<PartesChave> partesChavePainel(QStringView caminho, quint64 barras) {
+    // Three or four segments, none empty: no "/" beside another or at the
+    // end. Each step drops the lowest "/" (the machine may count bits only
+    // by a call).
+    const quint64 semUma = barras & (barras - 1), semDuas = semUma & (semUma - 1),
+                  semTres = semDuas & (semDuas - 1);
+    const int n = semDuas == 0 ? 0 : semTres == 0 ? 3 : (semTres & (semTres - 1)) == 0 ? 4 : 0;
+    if (n == 0 || (barras & 1) == 0 || (barras & (barras >> 1)) != 0 ||
+        (barras >> (caminho.size() - 1)) != 0) {
+        return std::nullopt;
+    }
+    const int ultima = 63 - __builtin_clzll(barras);
+    const QStringView ultimo = caminho.sliced(ultima + 1);
+    if (n == 3) {
+        return partesDosSegmentos(QStringView(), ultimo);
+    }
+    const int segunda = __builtin_ctzll(semUma);
+    return partesDosSegmentos(caminho.sliced(1, segunda - 1), ultimo);
+}
+
+// The key's parts from a panel path's first of four segments (none for
+// three) and its last.
+std::optional<PartesChave> partesDosSegmentos(QStringView primeiro, QStringView ultimo) {
     QStringView tipo = u"live";
-    if (n == 4) {
+    if (!primeiro.isNull()) {
         const auto e = [&](std::u16string_view tipoPainel) {
-            return segmentos[0].size() == qsizetype(tipoPainel.size()) &&
-                   std::equal(tipoPainel.begin(), tipoPainel.end(), segmentos[0].utf16());
+            return primeiro.size() == qsizetype(tipoPainel.size()) &&
+                   std::equal(tipoPainel.begin(), tipoPainel.end(), primeiro.utf16());
         };
         if (!e(u"live"sv) && !e(u"movie"sv) && !e(u"series"sv)) {
             return std::nullopt;
         }
-        tipo = segmentos[0];
-    } else if (n != 3) {
-        return std::nullopt;
+        tipo = primeiro;
     }
-    const QStringView ultimo = segmentos[n - 1];
     qsizetype digitos = 0;
     while (digitos < ultimo.size() && ultimo[digitos].unicode() >= u'0' && ultimo[digitos].unicode() <= u'9') {
         ++digitos;
@@ -736,14 +892,14 @@ qint64 idDeTexto(QStringView chave);
 // The panel key's parts of an address, when it has them; `usar` may also
 // take the address's parts and the address without its header suffix.
 template <typename F> auto comChave(QStringView url, F &&usar) {
-    const QStringView aparado = url.trimmed();
+    const QStringView aparado = aparar(url);
     // A plain address has no "|" and so no header suffix: read in one pass.
     std::optional<PartesEndereco> simples = partesEnderecoSimples(aparado);
     const QStringView endereco = simples ? aparado : semSufixo(aparado);
     const PartesEndereco uri = simples ? std::move(*simples) : partesEndereco(endereco);
     std::optional<PartesChave> partes;
     if (uri.valido && !uri.temConsulta) {
-        partes = partesChavePainel(uri.caminho);
+        partes = uri.comBarras ? partesChavePainel(uri.caminho, uri.barras) : partesChavePainel(uri.caminho);
     }
     if constexpr (std::is_invocable_v<F, QStringView, const std::optional<PartesChave> &, const PartesEndereco &,
                                       QStringView>) {
@@ -1024,7 +1180,8 @@ QString LeitorPlaylistM3u::emBuffer(QString &buffer, QStringView valor) {
 QString LeitorPlaylistM3u::textoDe(QString &buffer, QStringView valor) const {
     // An empty value stays the text it always was (empty, not null).
     if (vistas_ && !valor.isEmpty()) {
-        return QString::fromRawData(valor.data(), valor.size());
+        // What fromRawData makes, with no call for each value.
+        return QString(QStringPrivate::fromRawData(valor.utf16(), valor.size()));
     }
     return emBuffer(buffer, valor);
 }
@@ -1089,7 +1246,7 @@ void LeitorPlaylistM3u::concluir() {
 }
 
 void LeitorPlaylistM3u::linha(QStringView bruta) {
-    const QStringView linha = bruta.trimmed();
+    const QStringView linha = aparar(bruta);
     if (linha.isEmpty()) {
         return;
     }
@@ -1109,7 +1266,7 @@ void LeitorPlaylistM3u::linha(QStringView bruta) {
         const qsizetype virgula = ultimoDe(linha, u',');
         if (doisPontos >= 0 && virgula >= 0 && virgula > doisPontos) {
             pendenteEntrada_ = M3UEntry();
-            pendenteEntrada_.nome = textoDe(buffers_.nome, linha.mid(virgula + 1).trimmed());
+            pendenteEntrada_.nome = textoDe(buffers_.nome, aparar(linha.sliced(virgula + 1)));
             // Lists repeat the name as "tvg-name" and a few group titles over
             // every entry: those share one text instead of a copy each.
             lerAtributos(linha.mid(doisPontos + 1, virgula - doisPontos - 1), pendenteEntrada_,
@@ -1118,7 +1275,8 @@ void LeitorPlaylistM3u::linha(QStringView bruta) {
                              if (campo == &e.groupTitle) {
                                  return vistas_ ? textoDe(buffers_.grupo, valor) : grupos_.texto(valor);
                              }
-                             if (valor == e.nome && !valor.isEmpty()) {
+                             // Views share nothing: no need to look.
+                             if (!vistas_ && valor == e.nome && !valor.isEmpty()) {
                                  return e.nome;
                              }
                              return textoDe(campo == &e.tvgId     ? buffers_.id
