@@ -92,7 +92,8 @@ QCoro::Task<CatalogoBase>
 construirCatalogoBase(QStringList idsFontes, QHash<QString, ListagemFontePtr> frescas,
                       std::function<bool(const QString &)> aceitar, ClientesPorFonte clientes,
                       std::vector<TituloPtr> titulosAtuais, LerListagemGuardada lerGuardada,
-                      ReaproveitarTitulo reaproveitar, std::shared_ptr<CanaisAntecipados> antecipados) {
+                      ReaproveitarTitulo reaproveitar, std::shared_ptr<CanaisAntecipados> antecipados,
+                      bool manterGrupos) {
     QElapsedTimer cronometro;
     cronometro.start();
     auto recolha =
@@ -180,9 +181,18 @@ construirCatalogoBase(QStringList idsFontes, QHash<QString, ListagemFontePtr> fr
         auto fatias = executarEmFatias(std::move(passo));
         co_await fatias;
     }
-    // The workers are done with the groups: they go on to the refinement pass.
-    base.filmes = std::move(*gruposFilmes);
-    base.series = std::move(*gruposSeries);
+    // The workers are done with the groups: they go on to the refinement pass,
+    // or go now, before the indexes, the channels and the install add theirs.
+    // Emptied rather than let go: the finished conversions still hold the
+    // shared vectors until this function returns.
+    if (manterGrupos) {
+        base.filmes = std::move(*gruposFilmes);
+        base.series = std::move(*gruposSeries);
+    } else {
+        *gruposFilmes = std::vector<GrupoFilmes>();
+        *gruposSeries = std::vector<GrupoSeries>();
+        base.gruposLargados = true;
+    }
     base.titulos.reserve(filmes.size() + series.size());
     for (std::vector<TituloPtr> *lista : {&filmes, &series}) {
         std::copy_if(std::make_move_iterator(lista->begin()), std::make_move_iterator(lista->end()),
@@ -545,6 +555,14 @@ QCoro::Task<> listarLargadas(std::shared_ptr<ContextoCarga> ctx, const FrescasDa
     }
 }
 
+// Whether the load's base layer goes through the refinement pass: the client
+// the load hands the controller, else the one it has.
+bool vaiAfinar(const ContextoCarga &ctx) {
+    const std::shared_ptr<ClienteTmdb> &tmdb =
+        ctx.opcoes.clienteTmdb ? ctx.opcoes.clienteTmdb : ctx.catalogo->clienteTmdb();
+    return tmdb && tmdb->configurado();
+}
+
 // The refinement pass over the base layer, not awaited: it saves the snapshot
 // during and at its end. Without a usable TMDB client there is nothing to
 // refine (and no reason to ask the panels for records): the finished
@@ -553,7 +571,8 @@ void afinarOuGuardar(const ContextoCarga &ctx, const ParFingerprint &fingerprint
                      QSet<QString> reaproveitados = {}) {
     ControladorCatalogo &c = *ctx.catalogo;
     c.definirFingerprintsCatalogo(fingerprint);
-    if (!c.clienteTmdb() || !c.clienteTmdb()->configurado()) {
+    // Groups let go at the build (no client then) leave nothing to refine.
+    if (!c.clienteTmdb() || !c.clienteTmdb()->configurado() || base.gruposLargados) {
         iniciarTarefa(c.gravarSnapshotAtual(ctx.chaveConta, fingerprint, ctx.geracao));
         return;
     }
@@ -580,7 +599,7 @@ QCoro::Task<CatalogoBase> construirEInstalar(std::shared_ptr<ContextoCarga> ctx,
         ctx->catalogo->ligado() ? *ctx->catalogo->titulosCatalogo() : std::vector<TituloPtr>{};
     auto construcao = construirCatalogoBase(ctx->ids, resumo.listagensFrescas, ctx->filtro, ctx->clientesPorFonte,
                                             std::move(atuais), ctx->opcoes.lerListagemGuardada,
-                                            std::move(reaproveitar), std::move(antecipados));
+                                            std::move(reaproveitar), std::move(antecipados), vaiAfinar(*ctx));
     CatalogoBase base = co_await construcao;
     ctx->verificar();
 

@@ -35,9 +35,11 @@ struct CatalogoBase {
     QList<ListagemFontePtr> listagens;
     qsizetype gruposFilmes = 0;
     qsizetype gruposSeries = 0;
-    // The groups the titles were made from, kept for the refinement pass.
+    // The groups the titles were made from, kept for the refinement pass
+    // (empty when the build was told no pass would follow).
     std::vector<GrupoFilmes> filmes;
     std::vector<GrupoSeries> series;
+    bool gruposLargados = false;
     // Gathering, grouping and channel grouping; then the conversion into titles.
     std::chrono::microseconds tempoAgrupamento{0};
     std::chrono::microseconds tempoConversao{0};
@@ -50,14 +52,15 @@ struct CatalogoBase {
 // when given, gets each base title with its group's signature and gives the
 // title that goes in (an earlier enriched one that still stands for the work).
 // `antecipados`: the channels' grouping started as the lists came in, taken
-// when it was made from these very listings.
+// when it was made from these very listings. `manterGrupos`: the groups are
+// kept for a refinement pass; without one they go as soon as the titles exist.
 using ReaproveitarTitulo = std::function<TituloPtr(const TituloPtr &base, const QString &assinatura)>;
 QCoro::Task<CatalogoBase>
 construirCatalogoBase(QStringList idsFontes, QHash<QString, ListagemFontePtr> frescas,
                       std::function<bool(const QString &)> aceitar, ClientesPorFonte clientes,
                       std::vector<TituloPtr> titulosAtuais, LerListagemGuardada lerGuardada = {},
                       ReaproveitarTitulo reaproveitar = {},
-                      std::shared_ptr<CanaisAntecipados> antecipados = {});
+                      std::shared_ptr<CanaisAntecipados> antecipados = {}, bool manterGrupos = true);
 
 class ArmazemPreferencias;
 class ClienteTmdb;

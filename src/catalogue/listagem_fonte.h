@@ -12,9 +12,11 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace zuna {
@@ -42,6 +44,11 @@ struct GrupoSeries {
 };
 
 // Groups by key, iterated in the order their keys first appeared.
+//
+// The index holds no key of its own: a slot holds a group's position + 1 (0 is
+// free), found from the key's hash by linear probing and told apart by the
+// group's own key. A listing keeps its groups for as long as it lives, and a
+// text-keyed hash would hold a second handle to every key besides its node.
 template <typename Grupo> class MapaGrupos {
 public:
     const std::vector<Grupo> &grupos() const { return grupos_; }
@@ -50,42 +57,91 @@ public:
     bool vazio() const { return grupos_.empty(); }
 
     const Grupo *procurar(const QString &chave) const {
-        const auto it = indice_.constFind(chave);
-        return it == indice_.constEnd() ? nullptr : &grupos_[*it];
+        if (lugares_.empty()) {
+            return nullptr;
+        }
+        const quint32 p = lugares_[lugarDe(chave)];
+        return p == 0 ? nullptr : &grupos_[p - 1];
     }
     Grupo *procurar(const QString &chave) {
-        const auto it = indice_.constFind(chave);
-        return it == indice_.constEnd() ? nullptr : &grupos_[*it];
+        return const_cast<Grupo *>(std::as_const(*this).procurar(chave));
     }
-    // Appends a group under a key not yet present.
+    // Appends a group; a key already present then finds the new group.
     Grupo &inserir(Grupo grupo) {
-        const qsizetype antes = indice_.size();
-        indice_.insert(grupo.chave, grupos_.size());
-        repetidas_ = repetidas_ || indice_.size() == antes;
+        crescerParaMais1();
+        quint32 &p = lugares_[lugarDe(grupo.chave)];
+        repetidas_ = repetidas_ || p != 0;
+        ocupados_ += p == 0 ? 1 : 0;
         grupos_.push_back(std::move(grupo));
+        p = static_cast<quint32>(grupos_.size());
         return grupos_.back();
     }
-    // The group of `chave`, made by `criar()` when there is none yet; one lookup.
+    // The group of `chave`, made by `criar()` (a group of that key) when there is
+    // none yet; one lookup.
     template <typename Criar> Grupo &obterOuCriar(const QString &chave, Criar criar) {
-        std::size_t &posicao = indice_[chave];
-        if (posicao == 0 && (grupos_.empty() || grupos_.front().chave != chave)) {
-            posicao = grupos_.size();
+        crescerParaMais1();
+        quint32 &p = lugares_[lugarDe(chave)];
+        if (p == 0) {
             grupos_.push_back(criar());
+            p = static_cast<quint32>(grupos_.size());
+            ++ocupados_;
         }
-        return grupos_[posicao];
+        return grupos_[p - 1];
     }
     void reservar(qsizetype n) {
-        indice_.reserve(n);
         grupos_.reserve(static_cast<std::size_t>(n));
+        const std::size_t lugares = lugaresPara(static_cast<std::size_t>(std::max<qsizetype>(n, 0)));
+        if (lugares > lugares_.size()) {
+            redistribuir(lugares);
+        }
     }
     // Gives back the room reserved beyond the groups there are.
-    void ajustarAoTamanho() { grupos_.shrink_to_fit(); }
+    void ajustarAoTamanho() {
+        grupos_.shrink_to_fit();
+        const std::size_t lugares = lugaresPara(ocupados_);
+        if (lugares < lugares_.size()) {
+            redistribuir(lugares);
+        }
+    }
     // Whether each key is one group's (a key given to `inserir` twice is not).
     bool chavesUnicas() const { return !repetidas_; }
 
 private:
+    // A power of two that keeps `n` keys at most three quarters full.
+    static std::size_t lugaresPara(std::size_t n) {
+        std::size_t lugares = 16;
+        while (lugares * 3 < n * 4) {
+            lugares *= 2;
+        }
+        return lugares;
+    }
+    // The slot of `chave`, or the free slot where it would go.
+    std::size_t lugarDe(const QString &chave) const {
+        const std::size_t mascara = lugares_.size() - 1;
+        std::size_t i = qHash(chave) & mascara;
+        while (lugares_[i] != 0 && grupos_[lugares_[i] - 1].chave != chave) {
+            i = (i + 1) & mascara;
+        }
+        return i;
+    }
+    void crescerParaMais1() {
+        if (lugares_.empty() || (ocupados_ + 1) * 4 > lugares_.size() * 3) {
+            redistribuir(lugaresPara(ocupados_ + 1));
+        }
+    }
+    // The same keys over `lugares` slots.
+    void redistribuir(std::size_t lugares) {
+        std::vector<quint32> antigos = std::exchange(lugares_, std::vector<quint32>(lugares, 0));
+        for (const quint32 p : antigos) {
+            if (p != 0) {
+                lugares_[lugarDe(grupos_[p - 1].chave)] = p;
+            }
+        }
+    }
+
     std::vector<Grupo> grupos_;
-    QHash<QString, std::size_t> indice_;
+    std::vector<quint32> lugares_;
+    std::size_t ocupados_ = 0;
     bool repetidas_ = false;
 };
 

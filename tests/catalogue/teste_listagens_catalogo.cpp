@@ -208,6 +208,7 @@ private Q_SLOTS:
     void titulosComAsMesmasFontesPartilhamALista_data();
     void titulosComAsMesmasFontesPartilhamALista();
     void listagemGuardaOsGruposSemFolga();
+    void mapaDeGruposAchaCadaChaveDepoisDeCrescer();
     void filmeSemClienteOuSemEnderecoFicaDeFora();
     void enderecosDosFilmesEmPartesLidosEGuardados();
     void canaisComVariantesOrdenadas();
@@ -772,6 +773,45 @@ void TesteListagensCatalogo::listagemGuardaOsGruposSemFolga() {
     QCOMPARE(series.size(), std::size_t(2));
     QCOMPARE(series.capacity(), series.size());
     QCOMPARE(series[0].entradas.size(), 2);
+}
+
+void TesteListagensCatalogo::mapaDeGruposAchaCadaChaveDepoisDeCrescer() {
+    // Many more keys than the first room, with no reserve: the index is laid
+    // out again several times, then shrunk to the groups there are.
+    MapaGrupos<GrupoFilmes> mapa;
+    const auto chave = [](int i) { return QStringLiteral("obra %1::%2").arg(i).arg(1950 + i % 70); };
+    for (int i = 0; i < 3000; ++i) {
+        GrupoFilmes &g = mapa.obterOuCriar(chave(i), [&] {
+            GrupoFilmes novo;
+            novo.chave = chave(i);
+            return novo;
+        });
+        g.entradas.push_back(filme("a", i, "x"));
+        if (i % 500 == 7) {
+            // Found again, not made twice.
+            QCOMPARE(&mapa.obterOuCriar(chave(i), [] { return GrupoFilmes(); }), &g);
+        }
+    }
+    QVERIFY(mapa.chavesUnicas());
+    // A key given again takes the place of its first group in lookups.
+    GrupoFilmes repetido;
+    repetido.chave = chave(42);
+    mapa.inserir(repetido);
+    QVERIFY(!mapa.chavesUnicas());
+    mapa.ajustarAoTamanho();
+    QCOMPARE(mapa.tamanho(), std::size_t(3001));
+    for (int i = 0; i < 3000; ++i) {
+        const GrupoFilmes *g = mapa.procurar(chave(i));
+        QVERIFY2(g, qPrintable(chave(i)));
+        QCOMPARE(g->chave, chave(i));
+        if (i == 42) {
+            QCOMPARE(g, &mapa.grupos().back());
+        } else {
+            QCOMPARE(g->entradas.first().streamId, qint64(i));
+        }
+    }
+    QCOMPARE(mapa.procurar(QStringLiteral("obra 3000::1950")), nullptr);
+    QCOMPARE(MapaGrupos<GrupoFilmes>().procurar(chave(1)), nullptr);
 }
 
 void TesteListagensCatalogo::enderecosDosFilmesEmPartesLidosEGuardados() {
