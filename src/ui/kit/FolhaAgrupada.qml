@@ -69,10 +69,12 @@ Popup {
     // Rows made while the list is hidden make their look over the next frames
     // (a jump far down would otherwise make a screenful of rows in one frame),
     // and take their height with it: entry `indice` is brought back into view
-    // each time, and `acao` runs once every row in view has its look.
+    // each time, and `acao` runs once every row made has its look. The rows
+    // held ready above the view count too: one growing after the list shows
+    // would push the rows below it, the current one out at the bottom.
     function quandoLinhasProntas(indice, acao) {
         itens.conter(indice)
-        if (itens.itensEmVista().some(linha => linha.conteudoPronto === false))
+        if (itens.itensFeitos().some(linha => linha.conteudoPronto === false))
             Foco.executarAposFrame(itens, () => folha.quandoLinhasProntas(indice, acao))
         else
             acao()

@@ -6,7 +6,7 @@
 //   espaco, margemTopo/Fundo/Esquerda/Direita, prefixo (node labels), ajustarAoConteudo.
 // As a page stop (Foco.moverFocoVertical, EntradaPagina) it focuses the remembered
 // item; irParaIndice(i, rolar) moves there, building the item first;
-// itensEmVista() and conter(i) serve a list that finishes its opening itself.
+// itensFeitos() and conter(i) serve a list that finishes its opening itself.
 import QtQuick
 import Zuna
 
@@ -27,14 +27,12 @@ ColecaoFocavel {
     vista: lista
     implicitHeight: ajustarAoConteudo ? lista.contentHeight + margemTopo + margemFundo : 0
 
-    // The built items that show at least in part in the view.
-    function itensEmVista() {
-        const topo = lista.contentY
-        const fundo = lista.contentY + lista.height
+    // The built items, in view or held ready beside it.
+    function itensFeitos() {
         const itens = []
         for (let n = 0; n < lista.contentItem.children.length; ++n) {
             const i = lista.contentItem.children[n]
-            if (i.visible && i.y + i.height > topo && i.y < fundo)
+            if (i.visible)
                 itens.push(i)
         }
         return itens
