@@ -186,6 +186,15 @@ void compararGrupos(const MapaGrupos<Grupo> &obtidos, const std::vector<Grupo> &
         QCOMPARE(obtidos.procurar(e.chave), &g);
     }
 }
+// Two real panel clients, one whose password holds a '/'.
+struct DoisPaineis {
+    std::shared_ptr<ClienteXtream> a1 = std::make_shared<ClienteXtream>(
+        QStringLiteral("http://a:8080"), QStringLiteral("ana"), QStringLiteral("s/e+g"));
+    std::shared_ptr<ClienteXtream> b2 =
+        std::make_shared<ClienteXtream>(QStringLiteral("http://b"), QStringLiteral("rui"), QStringLiteral("x"));
+    ClientesPorFonte clientes() const { return {{QStringLiteral("a1"), a1}, {QStringLiteral("b2"), b2}}; }
+};
+
 } // namespace
 
 class TesteListagensCatalogo : public QObject {
@@ -818,13 +827,10 @@ void TesteListagensCatalogo::enderecosDosFilmesEmPartesLidosEGuardados() {
     // Two panels (one password holds a '/'), copies in two containers, put in
     // quality order: every copy's address reads as its panel gives it, and the
     // stored title reads back as the same title.
-    ClientesPorFonte clientes;
-    const auto a1 = std::make_shared<ClienteXtream>(QStringLiteral("http://a:8080"), QStringLiteral("ana"),
-                                                    QStringLiteral("s/e+g"));
-    const auto b2 = std::make_shared<ClienteXtream>(QStringLiteral("http://b"), QStringLiteral("rui"),
-                                                    QStringLiteral("x"));
-    clientes.insert(QStringLiteral("a1"), a1);
-    clientes.insert(QStringLiteral("b2"), b2);
+    const DoisPaineis paineis;
+    const auto &a1 = paineis.a1;
+    const auto &b2 = paineis.b2;
+    ClientesPorFonte clientes = paineis.clientes();
     FilmeListagem mkv = filme("a1", 4, "Heat 4K");
     mkv.extensao = QStringLiteral("mkv");
     const GrupoFilmes g{QStringLiteral("heat::1995"),
@@ -1040,13 +1046,10 @@ void TesteListagensCatalogo::canaisDePaineisEmPartesLidosEGuardados() {
     // them with an id that cannot be kept in parts: every variant's address and
     // id read as the panel and the catalogue give them, the channels equal the
     // ones made with whole texts, and they read back from storage the same.
-    ClientesPorFonte clientes;
-    const auto a1 = std::make_shared<ClienteXtream>(QStringLiteral("http://a:8080"), QStringLiteral("ana"),
-                                                    QStringLiteral("s/e+g"));
-    const auto b2 = std::make_shared<ClienteXtream>(QStringLiteral("http://b"), QStringLiteral("rui"),
-                                                    QStringLiteral("x"));
-    clientes.insert(QStringLiteral("a1"), a1);
-    clientes.insert(QStringLiteral("b2"), b2);
+    const DoisPaineis paineis;
+    const auto &a1 = paineis.a1;
+    const auto &b2 = paineis.b2;
+    ClientesPorFonte clientes = paineis.clientes();
     const QList<CategoriaListagem> categorias = {
         CategoriaListagem{QStringLiteral("1"), QStringLiteral("Desporto")}};
     const QList<ListagemFontePtr> listagens = {
