@@ -69,12 +69,14 @@ Popup {
     // Rows made while the list is hidden make their look over the next frames
     // (a jump far down would otherwise make a screenful of rows in one frame),
     // and take their height with it: entry `indice` is brought back into view
-    // each time, and `acao` runs once every row made has its look. The rows
-    // held ready above the view count too: one growing after the list shows
-    // would push the rows below it, the current one out at the bottom.
+    // each time, and `acao` runs once every row in view or above it has its
+    // look. The rows held ready above the view count too: one growing after
+    // the list shows would push the rows below it, the current one out at the
+    // bottom. Those below the view push nothing in it.
     function quandoLinhasProntas(indice, acao) {
         itens.conter(indice)
-        if (itens.itensFeitos().some(linha => linha.conteudoPronto === false))
+        const fundo = itens.vista.contentY + itens.vista.height
+        if (itens.itensFeitos().some(linha => linha.conteudoPronto === false && linha.y < fundo))
             Foco.executarAposFrame(itens, () => folha.quandoLinhasProntas(indice, acao))
         else
             acao()
