@@ -31,6 +31,7 @@
 #include <algorithm>
 #include <limits>
 #include <mutex>
+#include <utility>
 
 namespace zuna {
 
@@ -183,14 +184,19 @@ construirCatalogoBase(QStringList idsFontes, QHash<QString, ListagemFontePtr> fr
     }
     // The workers are done with the groups: they go on to the refinement pass,
     // or go now, before the indexes, the channels and the install add theirs.
-    // Emptied rather than let go: the finished conversions still hold the
-    // shared vectors until this function returns.
+    // Taken out rather than let go: the finished conversions still hold the
+    // shared vectors until this function returns. Freed on the pool, since
+    // freeing every group costs milliseconds (tens with three panels) that
+    // would otherwise stand between the titles and "loaded".
     if (manterGrupos) {
         base.filmes = std::move(*gruposFilmes);
         base.series = std::move(*gruposSeries);
     } else {
-        *gruposFilmes = std::vector<GrupoFilmes>();
-        *gruposSeries = std::vector<GrupoSeries>();
+        (void)QtConcurrent::run([filmesLargados = std::exchange(*gruposFilmes, {}),
+                                 seriesLargadas = std::exchange(*gruposSeries, {})]() mutable {
+            filmesLargados = {};
+            seriesLargadas = {};
+        });
         base.gruposLargados = true;
     }
     base.titulos.reserve(filmes.size() + series.size());
