@@ -349,7 +349,7 @@ struct Programa {
         if (!e || !e->canal()) {
             return -1;
         }
-        e->definirControlosVisiveis(false);
+        e->visibilidade().definirControlosVisiveis(false);
         const QString antes = e->canal()->id;
         const qint64 t0 = agoraNs();
         QKeyEvent baixo(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);

@@ -29,8 +29,8 @@ public:
     QString aspeto = QStringLiteral("16:9");
     std::optional<QString> variante;
     RelogioLegendas *relogio = nullptr;
-    // The key action the screen cannot do (executar answers false).
-    std::optional<AcaoTeclaPlayer> recusada;
+    // The zap answer (false: no channel to go to).
+    bool zapa = true;
     QStringList feitos;
 
     bool outraRotaPorCima() const override { return coberto; }
@@ -68,28 +68,29 @@ public:
     }
     void aplicarPosicaoLegendas(bool) override { feitos << QStringLiteral("legendas"); }
 
-    bool executar(AcaoTeclaPlayer acao) override {
-        if (acao == AcaoTeclaPlayer::nenhuma) {
-            return false;
-        }
-        feitos << QStringLiteral("acao ") + nomeAcaoTeclaPlayer(acao);
-        return acao != recusada;
-    }
+    void mostrarOpcoes() override { feitos << QStringLiteral("opcoes"); }
     void executarEntrada(EntradaMenuPlayer entrada) override {
         feitos << QStringLiteral("tela ") + nomeEntradaMenuPlayer(entrada);
     }
     void digitarNumeroCanal(int digito) override { feitos << QStringLiteral("digitar %1").arg(digito); }
+    void alternarPausa() override { feitos << QStringLiteral("pausa"); }
+    void alternarMudo() override { feitos << QStringLiteral("mudo"); }
+    void alternarEcraInteiro() override { feitos << QStringLiteral("ecraInteiro"); }
+    void alternarAspeto() override { feitos << QStringLiteral("aspeto"); }
     void tocarProximoEpisodio() override { feitos << QStringLiteral("proximo"); }
+    void saltarOferta() override { feitos << QStringLiteral("oferta"); }
     void sair() override { feitos << QStringLiteral("sair"); }
     void aoTocar() override { feitos << QStringLiteral("toque"); }
     void avancarSegundos(int segundos) override { feitos << QStringLiteral("avancar %1").arg(segundos); }
     bool saltarCanal(int passo) override {
         feitos << QStringLiteral("saltar %1").arg(passo);
-        return true;
+        return zapa;
     }
+    void canalAnterior() override { feitos << QStringLiteral("anterior"); }
     void abrirEscolhaCanal() override { feitos << QStringLiteral("canais"); }
     void abrirGuiaCanal() override { feitos << QStringLiteral("guia"); }
     void abrirEscolhaEpisodio() override { feitos << QStringLiteral("episodios"); }
+    void abrirMenuAudioLegendas() override { feitos << QStringLiteral("audioLegendas"); }
     QCoro::Task<> reabrirStream(bool manter, std::optional<Duracao> inicio) override {
         feitos << QStringLiteral("reabrir %1 %2")
                       .arg(manter ? QStringLiteral("manter") : QStringLiteral("parar"),

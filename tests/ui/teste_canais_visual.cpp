@@ -137,10 +137,10 @@ private Q_SLOTS:
         // A and B answer 404: the screen falls back to C, which plays.
         QTRY_VERIFY_WITH_TIMEOUT(estado->instantaneo()->aTocar(), 30000);
         QCOMPARE(estado->varianteEscolhida(), midia_->url(QStringLiteral("/live/index.m3u8")).toString());
-        QCOMPARE(estado->variantesTentadas().size(), 2);
+        QCOMPARE(estado->supervisor().variantesTentadas().size(), 2);
         // The summary: number, name, now and next from the guide. It shows with the
         // controls, which hide 6 s after opening: a busy machine may take longer to play.
-        estado->definirControlosVisiveis(true);
+        estado->visibilidade().definirControlosVisiveis(true);
         QTRY_VERIFY(palco.item("cartaoCanalAoVivo"));
         QCOMPARE(palco.item("numeroCanalAoVivo")->property("texto").toString(), QStringLiteral("1"));
         QCOMPARE(palco.item("nomeCanalAoVivo")->property("text").toString(), QStringLiteral("Notícias 24"));
@@ -160,7 +160,7 @@ private Q_SLOTS:
         QTRY_VERIFY(dentro(palco.item("ecraPlayer"), palco.focado()));
 
         // The channel picker, keyboard alone: it opens on the playing channel.
-        estado->definirControlosVisiveis(false);
+        estado->visibilidade().definirControlosVisiveis(false);
         QTRY_VERIFY(dentro(palco.item("ecraPlayer"), palco.focado()));
         palco.clicar(Qt::Key_Left);
         QTRY_VERIFY(Modais::processo().aberto() &&
@@ -219,7 +219,7 @@ private Q_SLOTS:
         QVERIFY(!Modais::processo().aberto());
         if (estado->instantaneoAtual().estado != EstadoPlayer::aTocar) {
             QTRY_VERIFY_WITH_TIMEOUT(estado->instantaneoAtual().estado == EstadoPlayer::emPausa, 20000);
-            estado->alternarPausa();
+            estado->comandos().alternarPausa();
         }
         estado->abrirEscolhaCanal();
         QTRY_VERIFY(Modais::processo().aberto() &&

@@ -68,7 +68,7 @@ struct Banco {
         roteador.empurrar(QStringLiteral("/player/x/") + id);
         estado = std::make_unique<EstadoEcraPlayer>();
         estado->definirRelogio(&relogio);
-        estado->definirSonda([]() -> QCoro::Task<bool> { co_return true; });
+        estado->supervisor().definirSonda([]() -> QCoro::Task<bool> { co_return true; });
         estado->definirClasseAparelho(classe);
         estado->definirTipoReproducao(tipo);
         estado->definirIdConteudo(id);

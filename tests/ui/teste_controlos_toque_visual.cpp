@@ -97,7 +97,7 @@ private Q_SLOTS:
         // them between the touches.
         teste::RelogioTeste relogio(QDateTime::currentMSecsSinceEpoch() * 1000);
         estado->definirRelogio(&relogio);
-        estado->definirControlosVisiveis(true);
+        estado->visibilidade().definirControlosVisiveis(true);
         estado->reiniciarTemporizadorControlos();
         QTRY_VERIFY(mostrado(palco.item("player-controlos")));
 
@@ -191,7 +191,7 @@ private Q_SLOTS:
         QQuickItem *cartao = palco.item(qPrintable(QStringLiteral("cartaoNivel2-%1").arg(aspeto)));
         QTRY_VERIFY(mostrado(cartao));
         tocar(palco, teste::caixa(cartao).center());
-        QTRY_COMPARE(estado->aspeto(), Aspeto::dezasseisPorNove);
+        QTRY_COMPARE(estado->aspeto().aspeto(), Aspeto::dezasseisPorNove);
         raiz->libertar();
     }
 };

@@ -11,6 +11,7 @@
 #include "core/gestor_janela.h"
 #include "core/tarefas.h"
 #include "escopo_teste.h"
+#include "janela_falsa.h"
 #include "l10n/app_localizations.h"
 #include "l10n/idioma.h"
 #include "motor_falso.h"
@@ -43,44 +44,12 @@
 using namespace zuna;
 using namespace std::chrono_literals;
 using zuna::teste::AmbienteTeste;
+using zuna::teste::EcrasFalsos;
+using zuna::teste::JanelaFalsa;
 using zuna::teste::MotorFalso;
 using zuna::teste::RelogioTeste;
 
 namespace {
-
-class EcrasFalsos : public ServicoEcras {
-public:
-    QList<InfoEcra> ecras() const override { return {ecraPrincipal()}; }
-    InfoEcra ecraPrincipal() const override { return InfoEcra{{1920, 1080}, {0, 0}, {1920, 1040}, 1.0}; }
-};
-
-class JanelaFalsa : public ServicoJanela {
-public:
-    bool cheio = false;
-    QRect limites() const override { return {0, 0, 1280, 720}; }
-    void definirLimites(const QRect &) override {}
-    void centrar() override {}
-    void definirTamanhoMinimo(const QSize &) override {}
-    void definirTitulo(const QString &) override {}
-    void mostrar() override {}
-    void focar() override {}
-    void maximizar() override {}
-    void desmaximizar() override {}
-    void restaurar() override {}
-    void definirEcraInteiro(bool ligado) override {
-        if (ligado != cheio) {
-            cheio = ligado;
-            if (ligado) {
-                Q_EMIT entrouEcraInteiro();
-            } else {
-                Q_EMIT saiuEcraInteiro();
-            }
-        }
-    }
-    bool maximizada() const override { return false; }
-    bool minimizada() const override { return false; }
-    bool emEcraInteiro() const override { return cheio; }
-};
 
 CanalPtr canal(const QString &id, const QString &categoria = QStringLiteral("Notícias")) {
     auto c = std::make_shared<Canal>();
@@ -138,14 +107,14 @@ struct Banco {
         estado = std::make_unique<EstadoEcraPlayer>();
         estado->definirRelogio(&relogio);
         estado->definirJanela(janela.get());
-        estado->definirSonda([this]() -> QCoro::Task<bool> {
+        estado->supervisor().definirSonda([this]() -> QCoro::Task<bool> {
             ++sondas;
             if (!respostaSonda) {
                 throw std::runtime_error("sonda falhou");
             }
             co_return *respostaSonda;
         });
-        estado->definirMensageiro([this](const QString &t, int) { mensagens << t; });
+        estado->saida().definirMensageiro([this](const QString &t, int) { mensagens << t; });
         estado->definirTipoReproducao(tipo);
         estado->definirIdConteudo(id);
         teste::darEscopo(*estado,
@@ -232,12 +201,12 @@ private Q_SLOTS:
         b.relogio.avancarMs(700);
         auto &e = b.abrirCanal(QStringLiteral("c2"));
         QTRY_VERIFY(e.canal());
-        QVERIFY(e.aberto());
-        QCOMPARE(e.momentoClique(), clique);
+        QVERIFY(e.abertura().aberto());
+        QCOMPARE(e.abertura().momentoClique(), clique);
         // The opening has ended: a second load it asked for would be logged.
         b.assentar();
         QCOMPARE(b.cargas().size(), 1);
-        QCOMPARE(e.nomeCanal(), QStringLiteral("Canal c2"));
+        QCOMPARE(e.canal()->name, QStringLiteral("Canal c2"));
     }
 
     void semPreaberturaAbreOCanalDaRota() {
@@ -245,7 +214,7 @@ private Q_SLOTS:
         auto &e = b.abrirCanal(QStringLiteral("c3"));
         QTRY_COMPARE(b.cargas().size(), 1);
         QVERIFY(b.cargas().first().contains(QStringLiteral("/live/c3.ts")));
-        QVERIFY(e.aberto());
+        QVERIFY(e.abertura().aberto());
         QVERIFY(e.textoErro().isEmpty());
     }
 
@@ -260,7 +229,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!e.textoErro().isEmpty());
         QCOMPARE(e.textoErro(), QStringLiteral("Sem fonte para reproduzir."));
         QVERIFY(b.cargas().isEmpty());
-        QCOMPARE(e.titulo(), QStringLiteral("Filme"));
+        QCOMPARE(e.resumoReproducao().titulo, QStringLiteral("Filme"));
     }
 
     void playerDesligadoOuQueNaoArrancaDizPorque() {
@@ -353,7 +322,7 @@ private Q_SLOTS:
         EstadoEcraPlayer &e = *b.estado;
         e.definirRelogio(&b.relogio);
         e.definirJanela(b.janela.get());
-        e.definirSonda([]() -> QCoro::Task<bool> { co_return true; });
+        e.supervisor().definirSonda([]() -> QCoro::Task<bool> { co_return true; });
         e.definirTipoReproducao(QStringLiteral("canal"));
         e.definirIdConteudo(QStringLiteral("c1"));
         teste::darEscopo(e, {.catalogo = &b.catalogo,
@@ -394,9 +363,9 @@ private Q_SLOTS:
     void tiqueDoProgressoCorreTambemNumCanal() {
         Banco b;
         auto &e = b.abrirCanal();
-        QVERIFY(e.gravacaoPeriodicaAtiva());
+        QVERIFY(e.agenda().ativo(progressoPrazo));
         e.libertar();
-        QVERIFY(!e.gravacaoPeriodicaAtiva());
+        QVERIFY(!e.agenda().ativo(progressoPrazo));
     }
 
     void recuarComPainelAbertoFechaOPainelEDepoisSai() {
@@ -416,7 +385,7 @@ private Q_SLOTS:
         QVERIFY(e.aoTeclarRetroceder(Qt::Key_Back, true, false));
         QCOMPARE(b.roteador.localizacao(), QStringLiteral("/player/canal/c1"));
         QVERIFY(e.aoTeclarRetroceder(Qt::Key_Back, false, false));
-        QVERIFY(e.aSair());
+        QVERIFY(e.saida().aSair());
         QCOMPARE(b.roteador.localizacao(), QStringLiteral("/home"));
     }
 
@@ -439,7 +408,7 @@ private Q_SLOTS:
         QVERIFY(e.aoTeclarRetroceder(Qt::Key_Escape, true, false));
         QVERIFY(!b.janela->ecraInteiro());
         QVERIFY(e.aoTeclarRetroceder(Qt::Key_Escape, false, false));
-        QVERIFY(!e.aSair());
+        QVERIFY(!e.saida().aSair());
         // F toggles it through the key handler.
         QVERIFY(b.tecla(Qt::Key_F));
         QVERIFY(b.janela->ecraInteiro());
@@ -500,7 +469,7 @@ private Q_SLOTS:
         QVERIFY(b.tecla(Qt::Key_Down));
         QVERIFY(e.painelOpcoesAberto());
         e.fecharPainelOpcoes();
-        e.definirControlosVisiveis(false);
+        e.visibilidade().definirControlosVisiveis(false);
         QVERIFY(b.tecla(Qt::Key_Menu));
         QVERIFY(e.controlosVisiveis());
         QVERIFY(e.painelOpcoesAberto());
@@ -510,7 +479,7 @@ private Q_SLOTS:
         Banco b(3);
         auto &e = b.abrirCanal(QStringLiteral("c3"));
         QTRY_COMPARE(b.cargas().size(), 1);
-        e.definirControlosVisiveis(false);
+        e.visibilidade().definirControlosVisiveis(false);
         QVERIFY(b.tecla(Qt::Key_Down)); // hidden: Arrow Down zaps +1, past the last to the first
         QTRY_COMPARE(e.canal()->id, QStringLiteral("c1"));
         QTRY_COMPARE(b.cargas().size(), 2);
@@ -548,7 +517,7 @@ private Q_SLOTS:
         b.catalogo.aplicarCatalogo({t}, {}, {});
         auto &e = b.abrir(QStringLiteral("filme"), QStringLiteral("f1"), QStringLiteral("/player/titulo/f1"));
         QVERIFY(!b.tecla(Qt::Key_5));
-        e.definirControlosVisiveis(false);
+        e.visibilidade().definirControlosVisiveis(false);
         QVERIFY(!b.tecla(Qt::Key_5));
         QVERIFY(e.controlosVisiveis());
         QVERIFY(e.digitosCanal().isEmpty());
@@ -571,12 +540,12 @@ private Q_SLOTS:
         QVERIFY(e.mostrarSpinner());
         b.passar(1000);
         QCOMPARE(e.avisoRede(), std::optional(AvisoRede::aReligar));
-        QVERIFY(e.religando());
+        QVERIFY(e.supervisor().religando());
         QVERIFY(!e.mostrarSpinner());
         QCOMPARE(e.textoAvisoRedeQml(), QStringLiteral("A religar…"));
         QList<qint64> tentativas;
         const qint64 inicio = b.relogio.agoraMs();
-        for (int s = 0; s < 70 && !e.aSair(); ++s) {
+        for (int s = 0; s < 70 && !e.saida().aSair(); ++s) {
             const int antes = b.cargas().size();
             b.passar(1000);
             // Each reopen fails at once.
@@ -586,7 +555,7 @@ private Q_SLOTS:
             }
         }
         QCOMPARE(tentativas, (QList<qint64>{2, 6, 14, 26, 42}));
-        QVERIFY(e.aSair());
+        QVERIFY(e.saida().aSair());
         QCOMPARE(b.roteador.localizacao(), QStringLiteral("/home"));
         QCOMPARE(b.mensagens, QStringList{QStringLiteral("Não foi possível ligar a este canal. Tente mais tarde.")});
         // Probes came at most every 4 s.
@@ -599,17 +568,17 @@ private Q_SLOTS:
         QTRY_COMPARE(b.cargas().size(), 1);
         e.aoInstantaneo(instantaneo(EstadoPlayer::erro));
         b.passar(1000);
-        QVERIFY(e.religando());
+        QVERIFY(e.supervisor().religando());
         b.passar(2000);
         QCOMPARE(b.cargas().size(), 2);
         // Paused keeps the loop going; only playing ends it and clears the notice.
         e.aoInstantaneo(instantaneo(EstadoPlayer::emPausa));
         b.passar(1000);
-        QVERIFY(e.religando());
+        QVERIFY(e.supervisor().religando());
         e.aoInstantaneo(instantaneo(EstadoPlayer::aTocar, 1s));
-        QVERIFY(!e.religando());
+        QVERIFY(!e.supervisor().religando());
         QCOMPARE(e.avisoRede(), std::nullopt);
-        QCOMPARE(e.tentativa(), 0);
+        QCOMPARE(e.supervisor().tentativa(), 0);
     }
 
     void semInternetAvisaSemReabrirEReabreQuandoVolta() {
@@ -620,7 +589,7 @@ private Q_SLOTS:
         e.aoInstantaneo(instantaneo(EstadoPlayer::erro));
         b.passar(1000);
         QCOMPARE(e.avisoRede(), std::optional(AvisoRede::semInternet));
-        QVERIFY(!e.religando());
+        QVERIFY(!e.supervisor().religando());
         b.passar(10000);
         QCOMPARE(b.cargas().size(), 1);
         QCOMPARE(e.textoAvisoRedeQml(), QStringLiteral("Sem Internet"));
@@ -717,17 +686,17 @@ private Q_SLOTS:
     void desistenciaVaiParaOLugarDeAvisosDaAplicacao() {
         Banco b;
         auto &e = b.abrirFilme();
-        e.definirMensageiro(nullptr);
+        e.saida().definirMensageiro(nullptr);
         AvisosApp &avisos = AvisosApp::processo();
         avisos.esconder();
         // Without a place for the message, nothing shows.
         e.desistirReligar();
-        QVERIFY(e.aSair());
+        QVERIFY(e.saida().aSair());
         QVERIFY(!avisos.visivel());
         // With the layer of the window there, the film's wording shows for 4 s.
         b.estado.reset();
         auto &f = b.abrirFilme();
-        f.definirMensageiro(nullptr);
+        f.saida().definirMensageiro(nullptr);
         avisos.registarCamada();
         f.desistirReligar();
         avisos.removerCamada();
@@ -772,7 +741,7 @@ private Q_SLOTS:
         Banco b(3);
         auto &e = b.abrirCanal(QStringLiteral("c1"));
         QTRY_COMPARE(b.cargas().size(), 1);
-        e.definirControlosVisiveis(false);
+        e.visibilidade().definirControlosVisiveis(false);
         qsizetype cargasAoMostrar = -1;
         const auto ligacao = connect(&e, &EstadoEcraPlayer::mudou, this, [&] {
             if (e.controlosVisiveis() && cargasAoMostrar < 0) {
@@ -847,18 +816,18 @@ private Q_SLOTS:
         e.aoInstantaneo(instantaneo(EstadoPlayer::erro));
         QTRY_COMPARE(b.cargas().size(), 3);
         QVERIFY(ultimaCarga().contains(QStringLiteral("/c.m3u8")));
-        QCOMPARE(e.variantesTentadas().size(), 2);
+        QCOMPARE(e.supervisor().variantesTentadas().size(), 2);
         // C fails: no variant left; the reconnection loop retries C on its
         // schedule and then gives up.
         e.aoInstantaneo(instantaneo(EstadoPlayer::aCarregar));
         e.aoInstantaneo(instantaneo(EstadoPlayer::erro));
-        QTRY_COMPARE(e.variantesTentadas().size(), 3);
+        QTRY_COMPARE(e.supervisor().variantesTentadas().size(), 3);
         QCOMPARE(b.cargas().size(), 3);
-        for (int s = 0; s < 70 && !e.aSair(); ++s) {
+        for (int s = 0; s < 70 && !e.saida().aSair(); ++s) {
             b.passar(1000);
             e.aoInstantaneo(instantaneo(EstadoPlayer::erro));
         }
-        QVERIFY(e.aSair());
+        QVERIFY(e.saida().aSair());
         const QStringList cargas = b.cargas();
         QCOMPARE(cargas.size(), 3 + 5);
         for (qsizetype i = 3; i < cargas.size(); ++i) {
@@ -876,7 +845,7 @@ private Q_SLOTS:
         // No variant to fall back to: what the error started has ended, so a load would be logged.
         b.assentar();
         QCOMPARE(b.cargas().size(), 1);
-        QVERIFY(e.variantesTentadas().isEmpty());
+        QVERIFY(e.supervisor().variantesTentadas().isEmpty());
     }
 
     // On live TV a swipe in from the left edge opens the channel picker, one
@@ -895,9 +864,9 @@ private Q_SLOTS:
             p->dispensar();
         });
         auto arrastar = [](EstadoEcraPlayer &e, double inicio, double soma) {
-            e.aoIniciarArrastoHorizontal(inicio, 1280);
-            e.aoArrastarHorizontal(soma);
-            e.aoTerminarArrastoHorizontal(0);
+            e.gestos().aoIniciarArrastoHorizontal(inicio, 1280);
+            e.gestos().aoArrastarHorizontal(soma);
+            e.gestos().aoTerminarArrastoHorizontal(0);
         };
         auto &e = b.abrirCanal(QStringLiteral("xa:1"));
         arrastar(e, 64, 48);
@@ -1146,7 +1115,7 @@ private Q_SLOTS:
             ++escolhidas;
             p->escolher(1);
         });
-        e.definirControlosVisiveis(false);
+        e.visibilidade().definirControlosVisiveis(false);
         const int cargas = b.cargas().size();
         auto tarefa = e.folhas().mostrarGuiaCanal();
         teste::aguardar(std::move(tarefa));

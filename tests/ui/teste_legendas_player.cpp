@@ -170,11 +170,11 @@ struct Cena {
         estado = std::make_unique<EstadoEcraPlayer>();
         estado->definirRelogio(&relogio);
         estado->definirJanela(janela.get());
-        estado->definirSonda([]() -> QCoro::Task<bool> { co_return true; });
+        estado->supervisor().definirSonda([]() -> QCoro::Task<bool> { co_return true; });
         estado->definirTipoReproducao(tipo);
         estado->definirIdConteudo(id);
         ServicoLegendas *s = servico.get();
-        estado->definirServicoLegendas([s]() -> QCoro::Task<ServicoLegendas *> { co_return s; });
+        estado->legendas().definirServicoLegendas([s]() -> QCoro::Task<ServicoLegendas *> { co_return s; });
         teste::darEscopo(*estado, {.catalogo = &catalogo,
                                    .roteador = &roteador,
                                    .faixasSerie = faixas.get(),
@@ -553,12 +553,12 @@ private Q_SLOTS:
         QCOMPARE(e.relogioLegendas()->taxa(), 1.0);
         Folhas folhas;
         folhas.escolher(QStringLiteral("1.5x"));
-        teste::aguardar(e.escolherVelocidade());
+        teste::aguardar(e.menus().escolherVelocidade());
         QCOMPARE(e.velocidade(), 1.5);
         QCOMPARE(e.relogioLegendas()->taxa(), 1.5);
         QVERIFY(e.relogioLegendas()->emReproducao());
         QVERIFY(e.relogioLegendas()->posicao() >= DuracaoLegenda(2s));
-        teste::aguardar(e.irParaPosicao(Duracao(30s)));
+        teste::aguardar(e.comandos().irParaPosicao(Duracao(30s)));
         QVERIFY(!e.relogioLegendas()->emReproducao());
         QCOMPARE(e.relogioLegendas()->posicao(), DuracaoLegenda(30s));
         QCOMPARE(e.relogioLegendas()->taxa(), 1.5);

@@ -9,6 +9,7 @@
 #include "catalogue/controlador_catalogo.h"
 #include "core/armazenamento.h"
 #include "core/base_dados.h"
+#include "core/tarefas.h"
 #include "midia_teste.h"
 #include "open_subtitles_falso.h"
 #include "palco_qml.h"
@@ -77,7 +78,7 @@ private Q_SLOTS:
         auto *estado = palco.carregarMain<EstadoEcraPlayer>("ecraPlayer");
         QVERIFY(estado);
         ServicoLegendas *s = &servico;
-        estado->definirServicoLegendas([s]() -> QCoro::Task<ServicoLegendas *> { co_return s; });
+        estado->legendas().definirServicoLegendas([s]() -> QCoro::Task<ServicoLegendas *> { co_return s; });
         QTRY_VERIFY_WITH_TIMEOUT(estado->instantaneo()->duracao() > 0, 20000);
 
         // A two-line cue over the video, with bold and italic runs and the outline.
@@ -85,7 +86,7 @@ private Q_SLOTS:
             lerDocumentoLegendasAgora(QStringLiteral("1\n00:00:00,000 --> 01:00:00,000\n"
                                                      "<i>Onde</i> é que <b>estavas</b>?\nÀ tua espera, há horas.\n")),
             QStringLiteral("A.Longa.Viagem.2024.1080p.WEB"));
-        estado->definirControlosVisiveis(false);
+        estado->visibilidade().definirControlosVisiveis(false);
         QTRY_VERIFY(palco.item("textoLegenda") && palco.item("textoLegenda")->isVisible());
         QCOMPARE(palco.item("camadaLegendas")->property("tamanho").toDouble(),
                  RelogioLegendas::tamanhoFonte(tamanho.height(), 1.0));
@@ -131,7 +132,7 @@ private Q_SLOTS:
         palco.item("videoPlayer")->setVisible(true);
 
         // The menu and the results sheet.
-        estado->abrirMenuAudioLegendasQml();
+        iniciarTarefa(estado->legendas().abrirMenuAudioLegendas());
         QTRY_VERIFY(Modais::processo().aberto());
         guardar(palco, QStringLiteral("menu"));
         PedidoModal *menu = Modais::processo().aberto();

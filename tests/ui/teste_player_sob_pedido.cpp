@@ -91,7 +91,7 @@ struct Banco {
                           id);
         estado = std::make_unique<EstadoEcraPlayer>();
         estado->definirRelogio(&relogio);
-        estado->definirSonda([]() -> QCoro::Task<bool> { co_return true; });
+        estado->supervisor().definirSonda([]() -> QCoro::Task<bool> { co_return true; });
         estado->definirTipoReproducao(tipo);
         estado->definirIdConteudo(id);
         if (!episodio.isEmpty()) {
@@ -183,7 +183,7 @@ FaixaMotor faixa(const QString &tipo, const QString &id, const QString &lingua, 
     return f;
 }
 
-QStringList rotulosDe(const QList<EstadoEcraPlayer::EntradaControlo> &entradas) {
+QStringList rotulosDe(const QList<MenusPlayer::Entrada> &entradas) {
     QStringList r;
     for (const auto &e : entradas) {
         r << e.rotulo;
@@ -194,7 +194,7 @@ QStringList rotulosDe(const QList<EstadoEcraPlayer::EntradaControlo> &entradas) 
 // The first of `entradas` that `procurada` picks; an empty entry (no label, no
 // action) when none does.
 template<typename F>
-EstadoEcraPlayer::EntradaControlo entradaOnde(const QList<EstadoEcraPlayer::EntradaControlo> &entradas, F procurada) {
+MenusPlayer::Entrada entradaOnde(const QList<MenusPlayer::Entrada> &entradas, F procurada) {
     for (const auto &e : entradas) {
         if (procurada(e)) {
             return e;
@@ -204,7 +204,7 @@ EstadoEcraPlayer::EntradaControlo entradaOnde(const QList<EstadoEcraPlayer::Entr
 }
 
 // The entry labelled `rotulo`.
-EstadoEcraPlayer::EntradaControlo entradaRotulada(const QList<EstadoEcraPlayer::EntradaControlo> &entradas,
+MenusPlayer::Entrada entradaRotulada(const QList<MenusPlayer::Entrada> &entradas,
                                                   const QString &rotulo) {
     return entradaOnde(entradas, [&rotulo](const auto &e) { return e.rotulo == rotulo; });
 }
@@ -332,7 +332,7 @@ private Q_SLOTS:
         if (como == QStringLiteral("avancar")) {
             e.avancarSegundos(int(valor));
         } else {
-            e.irPara(valor);
+            e.comandos().irPara(valor);
         }
         QCOMPARE(e.relogioLegendas()->posicao(), DuracaoLegenda(std::chrono::seconds(esperado)));
         e.libertar();
@@ -352,14 +352,14 @@ private Q_SLOTS:
         // Through the touch layer a single tap waits out the double-tap interval
         // on the screen's clock; a second tap in time makes it a double tap,
         // which seeks in the outer thirds and leaves the controls as they were.
-        e.aoToqueVideo(1, 640, 1280);
+        e.gestos().aoToque(1, 640, 1280);
         b.passar(399);
         QCOMPARE(e.controlosVisiveis(), antes);
         b.passar(1);
         QCOMPARE(e.controlosVisiveis(), !antes);
-        e.aoToqueVideo(1, 1200, 1280);
+        e.gestos().aoToque(1, 1200, 1280);
         b.passar(100);
-        e.aoToqueVideo(2, 1200, 1280);
+        e.gestos().aoToque(2, 1200, 1280);
         b.passar(1000);
         QCOMPARE(e.controlosVisiveis(), !antes);
         QTRY_COMPARE(b.procuras(), QStringList{QStringLiteral("cmd seek|20.000|absolute")});
@@ -497,7 +497,7 @@ private Q_SLOTS:
         auto &e = b.abrir(QStringLiteral("episodio"), kSerie, ultimo.chave);
         QTRY_VERIFY(e.episodio());
         QCOMPARE(b.roteador.profundidade(), profundidade);
-        QVERIFY(!e.episodioSeguinte());
+        QVERIFY(!e.sessao().episodioSeguinte());
         b.instantaneo(EstadoPlayer::aTocar, 1000);
         b.instantaneo(EstadoPlayer::terminado, 3600);
         QVERIFY(b.progresso.foiVisto(ultimo.chave));
@@ -522,12 +522,12 @@ private Q_SLOTS:
         QVERIFY(e.textoSalto().isEmpty());
         b.instantaneo(EstadoPlayer::aTocar, 50);
         QCOMPARE(e.textoSalto(), pt().saltarIntro());
-        QVERIFY(e.executar(AcaoTeclaPlayer::saltarSegmento));
+        QVERIFY(e.teclas().executar(AcaoTeclaPlayer::saltarSegmento));
         QTRY_COMPARE(b.procuras().constLast(), QStringLiteral("cmd seek|90.000|absolute"));
         // Used once, never offered again for this episode.
         b.instantaneo(EstadoPlayer::aTocar, 70);
         QVERIFY(e.textoSalto().isEmpty());
-        QVERIFY(!e.executar(AcaoTeclaPlayer::saltarSegmento));
+        QVERIFY(!e.teclas().executar(AcaoTeclaPlayer::saltarSegmento));
 
         // The credits start times the next-episode card.
         b.instantaneo(EstadoPlayer::aTocar, 2999);
@@ -535,7 +535,7 @@ private Q_SLOTS:
         b.instantaneo(EstadoPlayer::aTocar, 3000);
         QVERIFY(e.mostrarProximoEpisodio());
         QCOMPARE(e.textoProximoEpisodio(), pt().episodioSeguinteNome(QStringLiteral("T1 E2")));
-        QVERIFY(e.executar(AcaoTeclaPlayer::proximoEpisodio));
+        QVERIFY(e.teclas().executar(AcaoTeclaPlayer::proximoEpisodio));
         QTRY_COMPARE(e.episodio()->chave, QStringLiteral("t10-s1e2"));
         QVERIFY(!e.sessao().intro());
         // The next episode's segments are asked for again (a new key).
@@ -563,12 +563,12 @@ private Q_SLOTS:
         QTRY_VERIFY(b.motor);
         QStringList rotulos;
         for (int i = 0; i < 4; ++i) {
-            e.alternarAspeto();
+            e.aspeto().alternar();
             rotulos << e.textoAspeto();
         }
         QCOMPARE(rotulos, (QStringList{QStringLiteral("16:9"), QStringLiteral("4:3"), pt().preencher(),
                                        pt().automatico()}));
-        QCOMPARE(e.aspeto(), Aspeto::automatico);
+        QCOMPARE(e.aspeto().aspeto(), Aspeto::automatico);
         QTRY_COMPARE(b.motor->entradas(QStringLiteral("set video-aspect-override")),
                      (QStringList{QStringLiteral("set video-aspect-override=16:9"),
                                   QStringLiteral("set video-aspect-override=4:3"),
@@ -670,7 +670,7 @@ private Q_SLOTS:
         // Seen: the next episode rides along.
         auto &e = b.abrir(QStringLiteral("episodio"), kSerie, QStringLiteral("t10-s1e1"));
         QTRY_VERIFY(e.episodio());
-        const Episodio seguinte = *e.episodioSeguinte();
+        const Episodio seguinte = *e.sessao().episodioSeguinte();
         b.instantaneo(EstadoPlayer::aTocar, 2800, 3000);
         QVERIFY(e.sessao().vistoMarcado());
         e.libertar();
@@ -730,7 +730,7 @@ private Q_SLOTS:
         QTRY_VERIFY(e.sessao().intro());
         b.instantaneo(EstadoPlayer::aTocar, 52);
         const auto entradaSaltar = [&e] {
-            return entradaOnde(e.entradasMenuOpcoes(),
+            return entradaOnde(e.menus().entradasMenuOpcoes(),
                                [](const auto &c) { return c.icone == QLatin1String("fast_forward"); });
         };
         QCOMPARE(entradaSaltar().rotulo, pt().saltarIntro());
@@ -738,7 +738,7 @@ private Q_SLOTS:
         QTRY_COMPARE(b.procuras(), QStringList{QStringLiteral("cmd seek|90.000|absolute")});
         b.instantaneo(EstadoPlayer::aTocar, 55);
         QCOMPARE(e.textoSalto(), pt().saltarIntro());
-        QVERIFY(e.executar(AcaoTeclaPlayer::saltarSegmento));
+        QVERIFY(e.teclas().executar(AcaoTeclaPlayer::saltarSegmento));
         QTRY_COMPARE(b.procuras().size(), 2);
         b.instantaneo(EstadoPlayer::aTocar, 55);
         QVERIFY(e.textoSalto().isEmpty());
@@ -779,12 +779,12 @@ private Q_SLOTS:
         auto &e = b.abrir(QStringLiteral("filme"), kFilme);
         QTRY_VERIFY(e.controlador());
         b.instantaneo(EstadoPlayer::aTocar, 600);
-        e.aoDuploToque(1200, 1280);
+        e.gestos().aoDuploToque(1200, 1280);
         QCOMPARE(e.textoRetorno(), QStringLiteral("+10s"));
         QVERIFY(e.retornoDireita());
         b.passar(500);
         QCOMPARE(e.textoRetorno(), QStringLiteral("+10s"));
-        e.aoDuploToque(40, 1280);
+        e.gestos().aoDuploToque(40, 1280);
         QCOMPARE(e.textoRetorno(), QString::fromUtf16(u"\u221210s"));
         QVERIFY(!e.retornoDireita());
         b.passar(600);
@@ -805,7 +805,7 @@ private Q_SLOTS:
             e.definirClasseAparelho(ClasseAparelho::desktop);
             QTRY_VERIFY(e.tituloRegisto());
             QTRY_VERIFY(b.motor);
-            auto entradas = e.entradasMenuOpcoes();
+            auto entradas = e.menus().entradasMenuOpcoes();
             QStringList rotulos = rotulosDe(entradas);
             QVERIFY(rotulos.contains(pt().audioELegendas()));
             QVERIFY(!rotulos.contains(pt().favorito()));
@@ -813,12 +813,12 @@ private Q_SLOTS:
             QCOMPARE(entradas[rotulos.indexOf(pt().audioELegendas())].detalhe, std::optional(pt().automatico()));
             Q_EMIT b.motor->faixasMudaram({faixa(QStringLiteral("audio"), QStringLiteral("1"), QStringLiteral("pt")),
                                            faixa(QStringLiteral("audio"), QStringLiteral("2"), QStringLiteral("en"), true)});
-            QTRY_COMPARE(e.entradasMenuOpcoes()[rotulos.indexOf(pt().audioELegendas())].detalhe,
+            QTRY_COMPARE(e.menus().entradasMenuOpcoes()[rotulos.indexOf(pt().audioELegendas())].detalhe,
                          std::optional(QStringLiteral("EN · ") + pt().estereo()));
-            entradas = e.entradasMenuOpcoes();
+            entradas = e.menus().entradasMenuOpcoes();
             // Information comes last; without a known codec its detail is a dash,
             // and it opens the stream information sheet, centred.
-            QVERIFY(!e.executar(AcaoTeclaPlayer::escolherEpisodio));
+            QVERIFY(!e.teclas().executar(AcaoTeclaPlayer::escolherEpisodio));
             QCOMPARE(rotulos.constLast(), pt().informacoes());
             QCOMPARE(entradas.constLast().icone, QStringLiteral("info"));
             QCOMPARE(entradas.constLast().detalhe, std::optional(QStringLiteral("—")));
@@ -848,7 +848,7 @@ private Q_SLOTS:
         c.estado = std::make_unique<EstadoEcraPlayer>();
         auto &canal = *c.estado;
         canal.definirRelogio(&c.relogio);
-        canal.definirSonda([]() -> QCoro::Task<bool> { co_return true; });
+        canal.supervisor().definirSonda([]() -> QCoro::Task<bool> { co_return true; });
         canal.definirTipoReproducao(QStringLiteral("canal"));
         canal.definirIdConteudo(QStringLiteral("c1"));
         teste::darEscopo(
@@ -856,7 +856,7 @@ private Q_SLOTS:
             {.catalogo = &c.catalogo, .canaisFavoritos = favoritos.get(), .gestorPlayer = c.gestor.get()});
         canal.componentComplete();
         QTRY_VERIFY(canal.canal());
-        auto entradas = canal.entradasMenuOpcoes();
+        auto entradas = canal.menus().entradasMenuOpcoes();
         const QStringList rotulos = rotulosDe(entradas);
         QCOMPARE(rotulos, (QStringList{pt().recarregar(), pt().favorito(), pt().qualidade(), pt().audioELegendas(),
                                        pt().ecra(), pt().definicoesDoPlayer(), pt().informacoes()}));
@@ -864,7 +864,7 @@ private Q_SLOTS:
         QCOMPARE(entradas[1].icone, QStringLiteral("star_border"));
         entradas[1].acao();
         QVERIFY(favoritos->contem(QStringLiteral("c1")));
-        entradas = canal.entradasMenuOpcoes();
+        entradas = canal.menus().entradasMenuOpcoes();
         QCOMPARE(entradas[1].detalhe, std::optional(pt().nosFavoritos()));
         QCOMPARE(entradas[1].icone, QStringLiteral("star"));
         entradas[1].acao();
@@ -1026,10 +1026,10 @@ private Q_SLOTS:
                            : b.abrir(QStringLiteral("filme"), kFilme);
         QTRY_COMPARE(b.cargas().size(), 1);
         const int antesDoArrasto = tarefasEmCurso();
-        e.aoIniciarArrastoHorizontal(inicio, 1280);
-        e.aoArrastarHorizontal(soma / 2);
-        e.aoArrastarHorizontal(soma / 2);
-        e.aoTerminarArrastoHorizontal(velocidade);
+        e.gestos().aoIniciarArrastoHorizontal(inicio, 1280);
+        e.gestos().aoArrastarHorizontal(soma / 2);
+        e.gestos().aoArrastarHorizontal(soma / 2);
+        e.gestos().aoTerminarArrastoHorizontal(velocidade);
         if (abre) {
             QTRY_COMPARE(folhas.pedidos.size(), 1);
             QCOMPARE(folhas.ultimo()->tipo(), PedidoModal::FolhaAgrupada);
@@ -1049,11 +1049,11 @@ private Q_SLOTS:
         auto &e = b.abrir(QStringLiteral("episodio"), kSerie, QStringLiteral("t10-s1e2"));
         QTRY_VERIFY(e.episodio());
         QTRY_COMPARE(b.cargas().size(), 1);
-        QVERIFY(rotulosDe(e.entradasMenuOpcoes()).contains(pt().episodios()));
+        QVERIFY(rotulosDe(e.menus().entradasMenuOpcoes()).contains(pt().episodios()));
         b.instantaneo(EstadoPlayer::aTocar, 600);
         const TemporadasSerie temporadas = episodiosDemo(*b.catalogo.tituloPorId(kSerie));
         QVERIFY(temporadas.temporadas.size() >= 2);
-        iniciarTarefa(e.escolherEpisodio());
+        iniciarTarefa(e.episodios().escolherEpisodio());
         QTRY_VERIFY(folhas.ultimo());
         PedidoModal *p = folhas.ultimo();
         QCOMPARE(p->tipo(), PedidoModal::FolhaAgrupada);
@@ -1088,7 +1088,7 @@ private Q_SLOTS:
         QTRY_COMPARE(b.cargas().size(), 2);
 
         // The playing episode chosen again opens afresh.
-        iniciarTarefa(e.escolherEpisodio());
+        iniciarTarefa(e.episodios().escolherEpisodio());
         QTRY_COMPARE(folhas.pedidos.size(), 2);
         f = folhas.ultimo()->folhaAgrupada();
         QCOMPARE(f->grupoAtual(), 1);
@@ -1097,7 +1097,7 @@ private Q_SLOTS:
         QTRY_COMPARE(b.cargas().size(), 3);
         QCOMPARE(e.episodio()->chave, alvo.chave);
         // The picker's key opens it too; dismissed, nothing plays.
-        QVERIFY(e.executar(AcaoTeclaPlayer::escolherEpisodio));
+        QVERIFY(e.teclas().executar(AcaoTeclaPlayer::escolherEpisodio));
         QTRY_COMPARE(folhas.pedidos.size(), 3);
         folhas.ultimo()->dispensar();
         // The picker's task has ended: a load it asked for would be in the log by now.
@@ -1117,7 +1117,7 @@ private Q_SLOTS:
         b.estado = std::make_unique<EstadoEcraPlayer>();
         auto &e = *b.estado;
         e.definirRelogio(&b.relogio);
-        e.definirSonda([]() -> QCoro::Task<bool> { co_return true; });
+        e.supervisor().definirSonda([]() -> QCoro::Task<bool> { co_return true; });
         e.definirTipoReproducao(QStringLiteral("filme"));
         e.definirIdConteudo(kFilme);
         teste::darEscopo(e, {.catalogo = &b.catalogo,
@@ -1128,7 +1128,7 @@ private Q_SLOTS:
         QTRY_VERIFY(b.motor);
         QTRY_VERIFY(e.controlador());
 
-        iniciarTarefa(e.escolherVelocidade());
+        iniciarTarefa(e.menus().escolherVelocidade());
         QTRY_VERIFY(folhas.ultimo());
         QVERIFY(folhas.rotulos().contains(QStringLiteral("2.0x")));
         QVERIFY(folhas.escolher(QStringLiteral("1.5x")));
@@ -1136,7 +1136,7 @@ private Q_SLOTS:
         QCOMPARE(ajustes.velocidade(), 1.5);
         QTRY_VERIFY(b.motor->registo.contains(QStringLiteral("set speed=1.5")));
 
-        iniciarTarefa(e.abrirMenuDefinicoes());
+        iniciarTarefa(e.menus().abrirMenuDefinicoes());
         QTRY_COMPARE(folhas.pedidos.size(), 2);
         QCOMPARE(folhas.rotulos().mid(0, 3), (QStringList{pt().passoDoSalto(), pt().passoDaBarra(), pt().buffer()}));
         QVERIFY(folhas.escolher(pt().buffer()));
@@ -1145,7 +1145,7 @@ private Q_SLOTS:
         QTRY_COMPARE(definicoes.perfilBuffer(), Definicoes::PerfilBuffer::rapido);
         QTRY_COMPARE(e.controlador()->perfilBuffer(), QStringLiteral("rapido"));
 
-        iniciarTarefa(e.abrirMenuDefinicoes());
+        iniciarTarefa(e.menus().abrirMenuDefinicoes());
         QTRY_COMPARE(folhas.pedidos.size(), 4);
         QVERIFY(folhas.escolher(pt().passoDoSalto()));
         QTRY_COMPARE(folhas.pedidos.size(), 5);
@@ -1192,7 +1192,7 @@ private Q_SLOTS:
         b.assentar();
         const qsizetype antes = b.motor->registo.size();
 
-        iniciarTarefa(e.abrirMenuDefinicoes());
+        iniciarTarefa(e.menus().abrirMenuDefinicoes());
         QTRY_COMPARE(folhas.pedidos.size(), 1);
         QVERIFY(folhas.escolher(entrada));
         QTRY_COMPARE(folhas.pedidos.size(), 2);
@@ -1227,7 +1227,7 @@ private Q_SLOTS:
         b.definicoes = &definicoes;
         auto &e = b.abrir(QStringLiteral("filme"), kFilme);
         QTRY_VERIFY(e.controlador());
-        iniciarTarefa(e.abrirMenuDefinicoes());
+        iniciarTarefa(e.menus().abrirMenuDefinicoes());
         QTRY_COMPARE(folhas.pedidos.size(), 1);
         QVERIFY(folhas.escolher(pt().buffer()));
         QTRY_COMPARE(folhas.pedidos.size(), 2);
@@ -1240,7 +1240,7 @@ private Q_SLOTS:
                                         pt().aguentaRedeIrregularArrancaMais()}));
         folhas.ultimo()->dispensar();
         b.assentar();
-        iniciarTarefa(e.abrirMenuDefinicoes());
+        iniciarTarefa(e.menus().abrirMenuDefinicoes());
         QTRY_COMPARE(folhas.pedidos.size(), 3);
         QVERIFY(folhas.escolher(pt().qualidade()));
         QTRY_COMPARE(folhas.pedidos.size(), 4);
@@ -1263,7 +1263,7 @@ private Q_SLOTS:
         QTRY_VERIFY(e.controlador());
         for (const QString &entrada : {pt().passoDoSalto(), pt().passoDaBarra()}) {
             const qsizetype n = folhas.pedidos.size();
-            iniciarTarefa(e.abrirMenuDefinicoes());
+            iniciarTarefa(e.menus().abrirMenuDefinicoes());
             QTRY_COMPARE(folhas.pedidos.size(), n + 1);
             QVERIFY(folhas.escolher(entrada));
             QTRY_COMPARE(folhas.pedidos.size(), n + 2);
@@ -1297,10 +1297,10 @@ private Q_SLOTS:
         b.instantaneo(EstadoPlayer::aTocar, 1900);
 
         // The options entry: the source text, with the number as its detail.
-        const auto entrada = entradaRotulada(e.entradasMenuOpcoes(), pt().fonteRotulo());
+        const auto entrada = entradaRotulada(e.menus().entradasMenuOpcoes(), pt().fonteRotulo());
         QVERIFY(entrada.acao);
         QCOMPARE(entrada.detalhe, std::optional(pt().fonte(1)));
-        iniciarTarefa(e.escolherFonteTitulo());
+        iniciarTarefa(e.menus().escolherFonteTitulo());
         QTRY_COMPARE(folhas.pedidos.size(), 1);
         QCOMPARE(folhas.ultimo()->property("titulo").toString(), pt().fonteRotulo());
         QCOMPARE(folhas.rotulos(), (QStringList{QStringLiteral("Servidor HD"), pt().fonte(2)}));
@@ -1311,18 +1311,18 @@ private Q_SLOTS:
         QCOMPARE(b.cargas().size(), 1);
         QCOMPARE(e.indiceFonte(), 0);
 
-        iniciarTarefa(e.escolherFonteTitulo());
+        iniciarTarefa(e.menus().escolherFonteTitulo());
         QTRY_COMPARE(folhas.pedidos.size(), 2);
         QVERIFY(folhas.escolher(pt().fonte(2)));
         QTRY_COMPARE(b.cargas().size(), 2);
         QCOMPARE(b.cargas().constLast(), QStringLiteral("load http://127.0.0.1:9/f/b.mp4@1900"));
         QCOMPARE(e.indiceFonte(), 1);
-        QCOMPARE(entradaRotulada(e.entradasMenuOpcoes(), pt().fonteRotulo()).detalhe, std::optional(pt().fonte(2)));
+        QCOMPARE(entradaRotulada(e.menus().entradasMenuOpcoes(), pt().fonteRotulo()).detalhe, std::optional(pt().fonte(2)));
         e.libertar();
 
         auto &f = b.abrir(QStringLiteral("filme"), uma->id);
         QTRY_COMPARE(b.cargas().size(), 3);
-        iniciarTarefa(f.escolherFonteTitulo());
+        iniciarTarefa(f.menus().escolherFonteTitulo());
         QTRY_COMPARE(folhas.pedidos.size(), 3);
         QCOMPARE(folhas.rotulos(), QStringList{pt().fonteUnica()});
         QCOMPARE(folhas.ultimo()->property("titulo").toString(), pt().fonteRotulo());
@@ -1356,7 +1356,7 @@ private Q_SLOTS:
 
         auto &u = b.abrir(QStringLiteral("canal"), QStringLiteral("c2"));
         QTRY_COMPARE(b.cargas().size(), 1);
-        iniciarTarefa(u.escolherQualidadeCanal());
+        iniciarTarefa(u.menus().escolherQualidadeCanal());
         QTRY_COMPARE(folhas.pedidos.size(), 1);
         QCOMPARE(folhas.rotulos(), QStringList{pt().automatica()});
         QCOMPARE(folhas.ultimo()->property("subtitulo").toString(), pt().aFonteAtualNaoOfereceVariantes());
@@ -1370,7 +1370,7 @@ private Q_SLOTS:
 
         auto &e = b.abrir(QStringLiteral("canal"), QStringLiteral("c1"));
         QTRY_COMPARE(b.cargas().size(), 2);
-        iniciarTarefa(e.escolherQualidadeCanal());
+        iniciarTarefa(e.menus().escolherQualidadeCanal());
         QTRY_COMPARE(folhas.pedidos.size(), 2);
         QCOMPARE(folhas.rotulos(), (QStringList{QStringLiteral("SD"), QStringLiteral("HD")}));
         QCOMPARE(folhas.ultimo()->opcoesQml()[1].toMap().value(QStringLiteral("detalhe")).toString(),
@@ -1385,15 +1385,15 @@ private Q_SLOTS:
         // SD fails: the fallback plays HD; SD chosen by hand plays again, from the live edge.
         b.instantaneo(EstadoPlayer::erro, 0, 0);
         QTRY_COMPARE(b.cargas().size(), 3);
-        QCOMPARE(e.variantesTentadas().size(), 1);
-        iniciarTarefa(e.escolherQualidadeCanal());
+        QCOMPARE(e.supervisor().variantesTentadas().size(), 1);
+        iniciarTarefa(e.menus().escolherQualidadeCanal());
         QTRY_COMPARE(folhas.pedidos.size(), 3);
         QCOMPARE(folhas.ultimo()->indiceInicial(), 1);
         QVERIFY(folhas.escolher(QStringLiteral("SD")));
         QTRY_COMPARE(b.cargas().size(), 4);
         QCOMPARE(b.cargas().constLast(), QStringLiteral("load http://127.0.0.1:9/v/sd.ts"));
         QCOMPARE(e.varianteEscolhida(), std::optional(QStringLiteral("http://127.0.0.1:9/v/sd.ts")));
-        QVERIFY(e.variantesTentadas().isEmpty());
+        QVERIFY(e.supervisor().variantesTentadas().isEmpty());
         e.libertar();
     }
 
@@ -1404,7 +1404,7 @@ private Q_SLOTS:
         QTRY_COMPARE(b.cargas().size(), 1);
         b.instantaneo(EstadoPlayer::aTocar, 1234);
         const QString endereco = b.cargas().constLast().section(QLatin1Char('@'), 0, 0);
-        iniciarTarefa(f.recarregarStream());
+        iniciarTarefa(f.menus().recarregarStream());
         QTRY_COMPARE(b.cargas().size(), 2);
         QCOMPARE(b.cargas().constLast(), endereco + QStringLiteral("@1234"));
         f.libertar();
@@ -1413,7 +1413,7 @@ private Q_SLOTS:
         QTRY_COMPARE(b.cargas().size(), 3);
         const QString vivo = b.cargas().constLast();
         b.instantaneo(EstadoPlayer::aTocar, 50);
-        const auto recarregar = entradaRotulada(c.entradasMenuOpcoes(), pt().recarregar());
+        const auto recarregar = entradaRotulada(c.menus().entradasMenuOpcoes(), pt().recarregar());
         QVERIFY(recarregar.acao);
         recarregar.acao();
         QTRY_COMPARE(b.cargas().size(), 4);

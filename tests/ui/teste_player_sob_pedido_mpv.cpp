@@ -58,8 +58,8 @@ class TestePlayerSobPedidoMpv : public QObject {
                               id);
             estado = std::make_unique<EstadoEcraPlayer>();
             estado->definirRelogio(&relogio);
-            estado->definirSonda([]() -> QCoro::Task<bool> { co_return true; });
-            estado->definirMensageiro([this](const QString &t, int) { mensagens << t; });
+            estado->supervisor().definirSonda([]() -> QCoro::Task<bool> { co_return true; });
+            estado->saida().definirMensageiro([this](const QString &t, int) { mensagens << t; });
             estado->definirTipoReproducao(tipo);
             estado->definirIdConteudo(id);
             if (!episodio.isEmpty()) {
@@ -184,7 +184,7 @@ private Q_SLOTS:
         auto pedidos = [this](const char *nome) {
             return midia_->pedidosPara(QStringLiteral("/sem/%1.ts").arg(QLatin1String(nome))).size();
         };
-        QTRY_VERIFY_WITH_TIMEOUT(e.variantesTentadas().size() == 3 && e.instantaneoAtual().estado == EstadoPlayer::erro,
+        QTRY_VERIFY_WITH_TIMEOUT(e.supervisor().variantesTentadas().size() == 3 && e.instantaneoAtual().estado == EstadoPlayer::erro,
                                  30000);
         QCOMPARE(e.varianteEscolhida(), std::optional(endereco("c")));
         QVERIFY(pedidos("a") >= 1 && pedidos("b") >= 1 && pedidos("c") >= 1);
@@ -193,22 +193,22 @@ private Q_SLOTS:
 
         // Each attempt waits for the engine to fail C again before the clock moves on.
         int tentativas = 0;
-        for (int s = 0; s < 75 && !e.aSair(); ++s) {
+        for (int s = 0; s < 75 && !e.saida().aSair(); ++s) {
             const auto antes = pedidos("c");
-            const int tentativa = e.tentativa();
+            const int tentativa = e.supervisor().tentativa();
             b.segundo();
-            if (!e.aSair() && e.tentativa() != tentativa) {
+            if (!e.saida().aSair() && e.supervisor().tentativa() != tentativa) {
                 ++tentativas;
-                QCOMPARE(e.tentativa(), tentativa + 1);
+                QCOMPARE(e.supervisor().tentativa(), tentativa + 1);
                 QTRY_VERIFY_WITH_TIMEOUT(pedidos("c") > antes && e.instantaneoAtual().estado == EstadoPlayer::erro,
                                          20000);
-                QVERIFY(e.religando());
+                QVERIFY(e.supervisor().religando());
                 QCOMPARE(e.varianteEscolhida(), std::optional(endereco("c")));
             }
         }
-        QVERIFY(e.aSair());
+        QVERIFY(e.saida().aSair());
         QCOMPARE(tentativas, 5);
-        QCOMPARE(e.variantesTentadas().size(), 3);
+        QCOMPARE(e.supervisor().variantesTentadas().size(), 3);
         QCOMPARE(pedidos("a"), deA);
         QCOMPARE(pedidos("b"), deB);
         QCOMPARE(b.mensagens, QStringList{localizacoesPredefinidas().naoFoiPossivelLigarAEsteCanalTente()});

@@ -161,9 +161,9 @@ private Q_SLOTS:
         // Half a second of the film played before it is paused.
         QTRY_VERIFY_WITH_TIMEOUT(estado->instantaneoAtual().posicao >= std::chrono::milliseconds(500),
                                  teste::esperaLonga);
-        estado->alternarPausa();
+        estado->comandos().alternarPausa();
         QTRY_VERIFY_WITH_TIMEOUT(estado->instantaneoAtual().estado == EstadoPlayer::emPausa, 20000);
-        estado->definirControlosVisiveis(false);
+        estado->visibilidade().definirControlosVisiveis(false);
         QTRY_VERIFY(!palco.item("player-controlos"));
         QList<QImage> imagens(5);
         QVERIFY(capturar(palco, QStringLiteral("aspeto0"), &imagens[0]));
@@ -175,12 +175,12 @@ private Q_SLOTS:
                 QVERIFY(capturar(palco, QStringLiteral("aspeto_rotulo")));
             }
             QTRY_VERIFY_WITH_TIMEOUT(!estado->rotuloAspetoVisivel(), 20000);
-            estado->definirControlosVisiveis(false);
+            estado->visibilidade().definirControlosVisiveis(false);
             QTRY_VERIFY(!palco.item("player-controlos"));
             QVERIFY(palco.esperarQuieto());
             QVERIFY(capturar(palco, QStringLiteral("aspeto%1").arg(i), &imagens[i]));
         }
-        QCOMPARE(estado->aspeto(), Aspeto::automatico);
+        QCOMPARE(estado->aspeto().aspeto(), Aspeto::automatico);
         // The 4:3 film: stretched to 16:9, boxed at 4:3 as it is, cropped to fill, and back.
         QVERIFY(!quaseIguais(imagens[0], imagens[1]));
         QVERIFY(quaseIguais(imagens[0], imagens[2]));
@@ -357,7 +357,7 @@ private Q_SLOTS:
             QTRY_VERIFY(estado->tituloRegisto());
         }
         // The video takes the touches once the controls are away.
-        estado->definirControlosVisiveis(false);
+        estado->visibilidade().definirControlosVisiveis(false);
         QTRY_VERIFY(!palco.item("player-controlos"));
         // What each sheet the screen opens is, then it goes.
         QStringList abertos;
@@ -417,7 +417,7 @@ private Q_SLOTS:
         auto *estado = palco.carregarMain<EstadoEcraPlayer>("ecraPlayer");
         QVERIFY(estado);
         QTRY_VERIFY_WITH_TIMEOUT(estado->instantaneo()->aTocar(), 20000);
-        estado->alternarPausa();
+        estado->comandos().alternarPausa();
         QTRY_VERIFY_WITH_TIMEOUT(estado->instantaneoAtual().estado == EstadoPlayer::emPausa, 20000);
         QTRY_VERIFY(!estado->textoSalto().isEmpty());
         QTRY_VERIFY(palco.item("chipSaltar")->isVisible());
@@ -427,7 +427,7 @@ private Q_SLOTS:
         // its own condition too, the chip notwithstanding.
         QTRY_VERIFY(estado->mostrarProximoEpisodio());
         QTRY_VERIFY(palco.item("cartaoProximoEpisodio")->isVisible());
-        estado->definirControlosVisiveis(false);
+        estado->visibilidade().definirControlosVisiveis(false);
         QVERIFY(capturar(palco, QStringLiteral("chip_saltar")));
         raiz->libertar();
     }
@@ -447,12 +447,12 @@ private Q_SLOTS:
         auto *estado = palco.carregarMain<EstadoEcraPlayer>("ecraPlayer");
         QVERIFY(estado);
         QTRY_VERIFY_WITH_TIMEOUT(estado->instantaneo()->aTocar(), 20000);
-        estado->alternarPausa();
+        estado->comandos().alternarPausa();
         QTRY_VERIFY_WITH_TIMEOUT(estado->instantaneoAtual().estado == EstadoPlayer::emPausa, 20000);
         estado->abrirPainelOpcoes();
         QTRY_VERIFY(estado->painelOpcoesAberto());
         QStringList icones;
-        for (const auto &e : estado->entradasMenuOpcoes()) {
+        for (const auto &e : estado->menus().entradasMenuOpcoes()) {
             icones << e.icone;
         }
         QVERIFY(icones.contains(QStringLiteral("closed_caption")));
@@ -470,8 +470,8 @@ private Q_SLOTS:
 
         // The stream information sheet from its entry of the options menu, last,
         // which names the video codec once the engine knows it.
-        QTRY_COMPARE(estado->entradasMenuOpcoes().constLast().detalhe, std::optional(QStringLiteral("H.264")));
-        const EstadoEcraPlayer::EntradaControlo info = estado->entradasMenuOpcoes().constLast();
+        QTRY_COMPARE(estado->menus().entradasMenuOpcoes().constLast().detalhe, std::optional(QStringLiteral("H.264")));
+        const MenusPlayer::Entrada info = estado->menus().entradasMenuOpcoes().constLast();
         QCOMPARE(info.icone, QStringLiteral("info"));
         info.acao();
         QTRY_VERIFY(Modais::processo().aberto() && Modais::processo().aberto()->tipo() == PedidoModal::Folha);
@@ -483,7 +483,7 @@ private Q_SLOTS:
 
         // The episodes sheet, keyboard alone: Up with the controls hidden opens
         // it on the playing episode; Down and Enter play the next one.
-        estado->definirControlosVisiveis(false);
+        estado->visibilidade().definirControlosVisiveis(false);
         QTRY_VERIFY(!palco.item("player-controlos"));
         QTRY_VERIFY(dentro(palco.item("ecraPlayer"), palco.focado()));
         palco.clicar(Qt::Key_Up);
@@ -509,7 +509,7 @@ private Q_SLOTS:
 
         // Pointer alone: a click on the third row plays that episode; a click
         // on the backdrop closes the sheet with nothing chosen.
-        iniciarTarefa(estado->escolherEpisodio());
+        iniciarTarefa(estado->episodios().escolherEpisodio());
         QTRY_VERIFY(Modais::processo().aberto() &&
                     Modais::processo().aberto()->tipo() == PedidoModal::FolhaAgrupada);
         folha = Modais::processo().aberto()->folhaAgrupada();
@@ -524,7 +524,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!Modais::processo().aberto());
         QTRY_COMPARE(estado->episodio()->chave, QStringLiteral("s1-s1e3"));
         QTRY_VERIFY_WITH_TIMEOUT(estado->instantaneo()->aTocar(), 20000);
-        iniciarTarefa(estado->escolherEpisodio());
+        iniciarTarefa(estado->episodios().escolherEpisodio());
         QTRY_VERIFY(Modais::processo().aberto());
         folha = Modais::processo().aberto()->folhaAgrupada();
         QTRY_VERIFY(folha && folha->itensProntos());

@@ -100,7 +100,7 @@ private Q_SLOTS:
         QVERIFY(palco.clicarEm(palco.item("nomeCanalAoVivo")));
         QTRY_VERIFY_WITH_TIMEOUT(estado->instantaneoAtual().estado == EstadoPlayer::emPausa, 20000);
         QVERIFY(!Modais::processo().aberto());
-        estado->alternarPausa();
+        estado->comandos().alternarPausa();
         QTRY_VERIFY_WITH_TIMEOUT(estado->instantaneo()->aTocar(), 20000);
         guardar(palco, QStringLiteral("canal"));
 
@@ -119,18 +119,18 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!palco.item("indicadorNumeroCanal")->isVisible(), 20000);
 
         // The media server fails: the network notice, and neither spinner nor error panel.
-        estado->definirSonda([]() -> QCoro::Task<bool> { co_return true; });
+        estado->supervisor().definirSonda([]() -> QCoro::Task<bool> { co_return true; });
         emBaixo_ = true;
         QTRY_VERIFY_WITH_TIMEOUT(palco.item("indicador-sem-rede") && palco.item("indicador-sem-rede")->isVisible(),
                                  40000);
         QVERIFY(!palco.item("spinnerPlayer")->isVisible());
         QVERIFY(!palco.item("painelErroPlayer")->isVisible());
         QVERIFY(!palco.item("textoIndicadorRede")->property("text").toString().isEmpty());
-        estado->definirControlosVisiveis(false);
+        estado->visibilidade().definirControlosVisiveis(false);
         guardar(palco, QStringLiteral("religar"));
 
         // Offline: the no-internet notice instead.
-        estado->definirSonda([]() -> QCoro::Task<bool> { co_return false; });
+        estado->supervisor().definirSonda([]() -> QCoro::Task<bool> { co_return false; });
         QTRY_VERIFY_WITH_TIMEOUT(estado->avisoRede() == AvisoRede::semInternet, 20000);
         QTRY_VERIFY(palco.item("indicador-sem-rede")->isVisible());
         QVERIFY(!palco.item("spinnerPlayer")->isVisible());
@@ -164,7 +164,7 @@ private Q_SLOTS:
         estado->definirRelogio(&relogio);
         estado->reiniciarTemporizadorControlos();
         int ativadas = 0;
-        estado->definirEntradas({
+        estado->menus().definirEntradas({
             {QStringLiteral("Legendas"), QStringLiteral("subtitles"), [&] { ++ativadas; }, true, std::nullopt, false},
             {QStringLiteral("Velocidade"), QStringLiteral("speed"), [&] { ++ativadas; }, true, std::nullopt, false},
             {QStringLiteral("Ecrã"), QStringLiteral("aspect_ratio"), [&] { ++ativadas; }, false, std::nullopt, false},
@@ -257,7 +257,7 @@ private Q_SLOTS:
         QCOMPARE(posicao->width(), largura);
         guardar(palco, QStringLiteral("filme_duracao"));
 
-        estado->alternarAspeto();
+        estado->aspeto().alternar();
         QTRY_VERIFY(palco.item("rotuloAspeto")->isVisible());
         const QRectF aspeto = teste::caixa(palco.item("rotuloAspeto"));
         QVERIFY(std::abs(aspeto.center().x() - tamanho.width() / 2.0) <= 1);
@@ -266,7 +266,7 @@ private Q_SLOTS:
         QVERIFY(camadas.indexOf(palco.item("rotuloAspeto")) < camadas.indexOf(palco.item("camadaControlos")));
         guardar(palco, QStringLiteral("rotulo_aspeto"));
 
-        estado->definirControlosVisiveis(false);
+        estado->visibilidade().definirControlosVisiveis(false);
         QVERIFY(palco.item("player-controlos"));
         QVERIFY(!palco.item("camadaControlos")->isEnabled());
         QTRY_VERIFY(palco.item("camadaControlos")->opacity() < 1);

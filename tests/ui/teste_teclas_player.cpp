@@ -24,8 +24,6 @@ struct Banca {
     bool &proximo = acoes.proximo;
     bool &ecraInteiro = acoes.ecraInteiro_;
     bool &temSeguinte = acoes.contexto.temEpisodioSeguinte;
-    // The screen cannot do this one (executar answers false).
-    std::optional<AcaoTeclaPlayer> &recusada = acoes.recusada;
     QStringList &feitos = acoes.feitos;
     TeclasPlayer t{acoes, acoes};
 
@@ -112,7 +110,7 @@ private Q_SLOTS:
         QTest::newRow("dígito no filme, escondidos") << f << int(Qt::Key_5) << false << false << false
                                                      << false << QStringList{"controlos", "temporizador"};
         QTest::newRow("atalho") << f << int(Qt::Key_Space) << true << false << false << true
-                                << QStringList{"acao alternarPausa", "temporizador"};
+                                << QStringList{"pausa", "temporizador"};
         QTest::newRow("atalho, painel aberto")
             << f << int(Qt::Key_Space) << true << true << false << false << QStringList{"temporizador"};
         QTest::newRow("confirmar no próximo episódio")
@@ -122,14 +120,14 @@ private Q_SLOTS:
         QTest::newRow("baixo no canal abre o painel")
             << c << int(Qt::Key_Down) << true << false << false << true << QStringList{"abrirPainel"};
         QTest::newRow("cima no canal zapa") << c << int(Qt::Key_Up) << true << false << false << true
-                                            << QStringList{"acao canalAntes", "temporizador"};
+                                            << QStringList{"saltar -1", "temporizador"};
         QTest::newRow("baixo no canal, escondidos")
             << c << int(Qt::Key_Down) << false << false << false << true
-            << QStringList{"acao canalSeguinte", "temporizador"};
+            << QStringList{"saltar 1", "temporizador"};
         QTest::newRow("seta no filme com os controlos")
             << f << int(Qt::Key_Left) << true << false << false << false << QStringList{"temporizador"};
         QTest::newRow("seta no filme, escondidos") << f << int(Qt::Key_Left) << false << false << false
-                                                   << true << QStringList{"acao recuar", "temporizador"};
+                                                   << true << QStringList{"avancar -10", "temporizador"};
         QTest::newRow("sem ação, escondidos") << c << int(Qt::Key_Right) << false << false << false << false
                                               << QStringList{"controlos", "temporizador"};
         QTest::newRow("voltar não é daqui")
@@ -151,13 +149,69 @@ private Q_SLOTS:
         QCOMPARE(b.feitos, feitos);
     }
 
+    // What each key action asks of the screen, and the ones the screen cannot
+    // do now: no next episode, no skip on offer, not an episode of a known
+    // series, no channel to zap to.
+    void acaoDeCadaTecla_data() {
+        QTest::addColumn<int>("acao");
+        QTest::addColumn<int>("tipo");
+        QTest::addColumn<bool>("podeFazer");
+        QTest::addColumn<bool>("feita");
+        QTest::addColumn<QStringList>("feitos");
+        using A = AcaoTeclaPlayer;
+        const int c = int(TipoReproducao::canal);
+        const int f = int(TipoReproducao::filme);
+        const int e = int(TipoReproducao::episodio);
+        QTest::newRow("pausa") << int(A::alternarPausa) << f << true << true << QStringList{"pausa"};
+        QTest::newRow("ecrã inteiro") << int(A::alternarEcraInteiro) << f << true << true << QStringList{"ecraInteiro"};
+        QTest::newRow("mudo") << int(A::alternarMudo) << c << true << true << QStringList{"mudo"};
+        QTest::newRow("aspeto") << int(A::alternarAspeto) << f << true << true << QStringList{"aspeto"};
+        QTest::newRow("áudio e legendas")
+            << int(A::menuAudioLegendas) << f << true << true << QStringList{"audioLegendas"};
+        QTest::newRow("opções") << int(A::mostrarOpcoes) << c << true << true << QStringList{"opcoes"};
+        QTest::newRow("sair") << int(A::sair) << f << true << true << QStringList{"sair"};
+        QTest::newRow("canal seguinte") << int(A::canalSeguinte) << c << true << true << QStringList{"saltar 1"};
+        QTest::newRow("canal antes") << int(A::canalAntes) << c << true << true << QStringList{"saltar -1"};
+        QTest::newRow("sem canal para onde ir")
+            << int(A::canalSeguinte) << c << false << false << QStringList{"saltar 1"};
+        QTest::newRow("canal anterior") << int(A::canalAnterior) << c << true << true << QStringList{"anterior"};
+        QTest::newRow("guia") << int(A::mostrarGuia) << c << true << true << QStringList{"guia"};
+        QTest::newRow("escolher canal") << int(A::escolherCanal) << c << true << true << QStringList{"canais"};
+        QTest::newRow("recuar") << int(A::recuar) << f << true << true << QStringList{"avancar -10"};
+        QTest::newRow("avançar") << int(A::avancar) << f << true << true << QStringList{"avancar 10"};
+        QTest::newRow("próximo episódio") << int(A::proximoEpisodio) << e << true << true << QStringList{"proximo"};
+        QTest::newRow("sem próximo episódio") << int(A::proximoEpisodio) << e << false << false << QStringList{};
+        QTest::newRow("saltar o genérico") << int(A::saltarSegmento) << e << true << true << QStringList{"oferta"};
+        QTest::newRow("nada para saltar") << int(A::saltarSegmento) << e << false << false << QStringList{};
+        QTest::newRow("episódios") << int(A::escolherEpisodio) << e << true << true << QStringList{"episodios"};
+        QTest::newRow("episódios sem a série") << int(A::escolherEpisodio) << e << false << false << QStringList{};
+        QTest::newRow("episódios de um filme") << int(A::escolherEpisodio) << f << true << false << QStringList{};
+        QTest::newRow("nenhuma") << int(A::nenhuma) << f << true << false << QStringList{};
+    }
+    void acaoDeCadaTecla() {
+        QFETCH(int, acao);
+        QFETCH(int, tipo);
+        QFETCH(bool, podeFazer);
+        QFETCH(bool, feita);
+        QFETCH(QStringList, feitos);
+        Banca b(static_cast<TipoReproducao>(tipo));
+        b.acoes.seguinte = podeFazer;
+        b.acoes.contexto.ofertaSalto = podeFazer;
+        b.acoes.zapa = podeFazer;
+        if (podeFazer) {
+            b.reproducao.titulo = std::make_shared<Titulo>();
+        }
+        QCOMPARE(b.t.executar(static_cast<AcaoTeclaPlayer>(acao)), feita);
+        QCOMPARE(b.feitos, feitos);
+    }
+
     // An action the screen cannot do lets the key go on as if it had none.
     void acaoRecusadaSegueAdiante() {
         Banca b(TipoReproducao::episodio);
         b.temSeguinte = true;
-        b.recusada = AcaoTeclaPlayer::proximoEpisodio;
+        b.acoes.seguinte = false;
         QVERIFY(!b.premir(Qt::Key_N));
-        QCOMPARE(b.feitos, (QStringList{"acao proximoEpisodio", "temporizador"}));
+        QCOMPARE(b.feitos, (QStringList{"temporizador"}));
     }
 
     // Repeats, releases, a page or sheet over the player and a screen being

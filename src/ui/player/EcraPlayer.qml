@@ -109,8 +109,8 @@ FocusScope {
         MouseArea {
             objectName: "toquesVideo"
             anchors.fill: parent
-            onClicked: (toque) => estadoPlayer.aoToqueVideo(1, toque.x, camadaToque.width)
-            onDoubleClicked: (toque) => estadoPlayer.aoToqueVideo(2, toque.x, camadaToque.width)
+            onClicked: (toque) => estadoPlayer.gestos.aoToque(1, toque.x, camadaToque.width)
+            onDoubleClicked: (toque) => estadoPlayer.gestos.aoToque(2, toque.x, camadaToque.width)
         }
         // From an edge: the channel picker, the guide or the episodes.
         DragHandler {
@@ -123,13 +123,13 @@ FocusScope {
                 if (active) {
                     anterior = 0
                     velocidade = 0
-                    estadoPlayer.aoIniciarArrastoHorizontal(centroid.pressPosition.x, camadaToque.width)
+                    estadoPlayer.gestos.aoIniciarArrastoHorizontal(centroid.pressPosition.x, camadaToque.width)
                 } else {
-                    estadoPlayer.aoTerminarArrastoHorizontal(velocidade)
+                    estadoPlayer.gestos.aoTerminarArrastoHorizontal(velocidade)
                 }
             }
             onTranslationChanged: {
-                estadoPlayer.aoArrastarHorizontal(translation.x - anterior)
+                estadoPlayer.gestos.aoArrastarHorizontal(translation.x - anterior)
                 anterior = translation.x
                 velocidade = centroid.velocity.x
             }
@@ -143,13 +143,13 @@ FocusScope {
             onActiveChanged: {
                 if (active) {
                     anterior = 0
-                    estadoPlayer.aoIniciarArrastoVertical()
+                    estadoPlayer.gestos.aoIniciarArrastoVertical()
                 } else {
-                    estadoPlayer.aoTerminarArrastoVertical(camadaToque.ultimaVelocidade)
+                    estadoPlayer.gestos.aoTerminarArrastoVertical(camadaToque.ultimaVelocidade)
                 }
             }
             onTranslationChanged: {
-                estadoPlayer.aoArrastarVertical(translation.y - anterior)
+                estadoPlayer.gestos.aoArrastarVertical(translation.y - anterior)
                 anterior = translation.y
                 camadaToque.ultimaVelocidade = centroid.velocity.y
             }

@@ -68,21 +68,33 @@ public:
     // The subtitles go to their height on the engine; `forcar` also when it did not move.
     virtual void aplicarPosicaoLegendas(bool forcar) = 0;
 
+    // The controls with the options panel open.
+    virtual void mostrarOpcoes() = 0;
+
     // --- playback ---
-    // A key's action; false when the screen cannot do it (the key goes on).
-    virtual bool executar(AcaoTeclaPlayer acao) = 0;
     // An entry of the options menu whose action is the screen's.
     virtual void executarEntrada(EntradaMenuPlayer entrada) = 0;
     virtual void digitarNumeroCanal(int digito) = 0;
+    virtual void alternarPausa() = 0;
+    virtual void alternarMudo() = 0;
+    virtual void alternarEcraInteiro() = 0;
+    // The next step of the aspect cycle.
+    virtual void alternarAspeto() = 0;
     virtual void tocarProximoEpisodio() = 0;
+    // The intro or the credits on offer.
+    virtual void saltarOferta() = 0;
     virtual void sair() = 0;
     // A plain tap: the controls' or the options' toggle.
     virtual void aoTocar() = 0;
     virtual void avancarSegundos(int segundos) = 0;
     virtual bool saltarCanal(int passo) = 0;
+    // The channel watched before this one.
+    virtual void canalAnterior() = 0;
     virtual void abrirEscolhaCanal() = 0;
     virtual void abrirGuiaCanal() = 0;
     virtual void abrirEscolhaEpisodio() = 0;
+    // The audio and subtitles menu, the controls kept up meanwhile.
+    virtual void abrirMenuAudioLegendas() = 0;
     // Reopens what plays: from the live edge, or from `inicio`.
     virtual QCoro::Task<> reabrirStream(bool manterReligacao, std::optional<Duracao> inicio) = 0;
     // The film's source by index, and the live variant by hand.

@@ -1,5 +1,7 @@
 #include "ui/player/barra_lateral_player.h"
 
+#include <QVariantMap>
+
 namespace zuna {
 
 bool mostraBarraLateral(ClasseAparelho classe, bool comCanal, bool controlosVisiveis, bool painelOpcoesAberto) {
@@ -13,6 +15,16 @@ QList<BotaoBarraLateral> botoesBarraLateral(bool comInicioPrograma) {
         r.append({QStringLiteral("guia"), QStringLiteral("calendar_today"), QStringLiteral("guia")});
     }
     r.append({QStringLiteral("opcoes"), QStringLiteral("tune"), QStringLiteral("maisOpcoes")});
+    return r;
+}
+
+QVariantList botoesBarraLateralQml(bool comInicioPrograma) {
+    QVariantList r;
+    for (const BotaoBarraLateral &b : botoesBarraLateral(comInicioPrograma)) {
+        r << QVariantMap{{QStringLiteral("tipo"), b.tipo},
+                         {QStringLiteral("icone"), b.icone},
+                         {QStringLiteral("chave"), b.chaveTexto}};
+    }
     return r;
 }
 

@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QString>
+#include <QVariantList>
 
 namespace zuna {
 
@@ -23,6 +24,8 @@ Q_DECL_EXPORT bool mostraBarraLateral(ClasseAparelho classe, bool comCanal, bool
                                       bool painelOpcoesAberto);
 // Channels, the guide (only when the channel has a programme start), options.
 Q_DECL_EXPORT QList<BotaoBarraLateral> botoesBarraLateral(bool comInicioPrograma);
+// The same for the QML, each {tipo, icone, chave}.
+Q_DECL_EXPORT QVariantList botoesBarraLateralQml(bool comInicioPrograma);
 // Narrower than 600: round buttons instead of pills.
 Q_DECL_EXPORT bool barraLateralCompacta(double largura);
 

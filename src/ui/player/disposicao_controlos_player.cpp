@@ -94,7 +94,7 @@ void DisposicaoControlosPlayer::ativar(int indice) {
     if (indice == indicePilulaOpcoes) {
         estado_->abrirPainelOpcoes();
     } else {
-        estado_->ativarEntrada(indice);
+        estado_->menus().ativarEntrada(indice);
     }
 }
 
@@ -113,7 +113,7 @@ void DisposicaoControlosPlayer::medirPainel(double painel, double altura) {
         return;
     }
     fracaoReportada_ = fracao;
-    estado_->definirDeslocamentoControlos(*fracao);
+    estado_->visibilidade().definirDeslocamento(*fracao);
 }
 
 } // namespace zuna

@@ -4,7 +4,6 @@
 #include "catalogue/controlador_catalogo.h"
 #include "core/ajustes_sessao_player.h"
 #include "core/definicoes.h"
-#include "core/gestor_janela.h"
 #include "core/tarefas.h"
 #include "l10n/app_localizations.h"
 #include "l10n/localizacoes_qml.h"
@@ -22,6 +21,9 @@ namespace zuna {
 using namespace std::chrono_literals;
 
 namespace {
+constexpr qint64 supervisaoMs = 1000;
+constexpr qint64 gravarProgressoMs = 5000;
+
 std::optional<QString> textoOpcional(const QVariant &valor) {
     if (!valor.isValid() || valor.isNull()) {
         return std::nullopt;
@@ -31,61 +33,61 @@ std::optional<QString> textoOpcional(const QVariant &valor) {
 }
 } // namespace
 
-// --- EstadoEcraPlayer: set-up ------------------------------------------------------------
-
 EstadoEcraPlayer::EstadoEcraPlayer(QObject *parent)
-    : QObject(parent), janela_(&GestorJanela::instancia()), feed_(new InstantaneoQml(this)) {
-    VisibilidadeControlos::Ligacoes v;
-    v.servicos = &servicos_;
-    v.visiveisMudaram = [this](bool visiveis) {
-        if (servicos_.gestor) {
-            servicos_.gestor->avisarControlosVisiveis(visiveis);
-        }
-    };
-    v.aplicarEstiloLegendas = [this](double elevacao) { return comandos_.aplicarEstiloLegendas(elevacao); };
-    visibilidade_.definirLigacoes(std::move(v));
-    ComandosPlayer::Ligacoes c;
-    c.servicos = &servicos_;
-    c.reproducao = &reproducao_;
-    c.aoProcurar = [this](Duracao alvo) { legendas_.ressincronizarLegenda(alvo); };
-    c.retorno = [this](const QString &texto) { mostrarRetorno(texto); };
-    comandos_.definirLigacoes(std::move(c));
-    connect(&comandos_, &ComandosPlayer::mudou, this, &EstadoEcraPlayer::mudou);
-    SupervisorStream::Ligacoes l;
-    l.reproducao = &reproducao_;
-    l.reabrir = [this](bool manter, std::optional<Duracao> inicio) { return reabrirStream(manter, inicio); };
-    l.desistir = [this] { desistirReligar(); };
-    supervisor_.definirLigacoes(std::move(l));
-    connect(&supervisor_, &SupervisorStream::mudou, this, &EstadoEcraPlayer::mudou);
-    ZappingCanais::Ligacoes z;
-    z.lista = [this] { return servicos_.canaisVisiveis(); };
-    z.reproducao = &reproducao_;
-    z.historico = [this] { return servicos_.historico ? servicos_.historico->ids() : QStringList(); };
-    z.canalPorId = [this](const QString &id) { return servicos_.catalogo ? servicos_.catalogo->canalPorId(id) : nullptr; };
-    z.mudar = [this](CanalPtr canal) { return abertura_.mudarCanal(std::move(canal)); };
-    zapping_.definirLigacoes(std::move(z));
-    connect(&zapping_, &ZappingCanais::mudou, this, &EstadoEcraPlayer::mudou);
+    : QObject(parent), feed_(new InstantaneoQml(this)) {
+    visibilidade_.definirLigacoes({
+        .servicos = &servicos_,
+        .visiveisMudaram =
+            [this](bool visiveis) {
+                if (servicos_.gestor) {
+                    servicos_.gestor->avisarControlosVisiveis(visiveis);
+                }
+            },
+        .aplicarEstiloLegendas = [this](double elevacao) { return comandos_.aplicarEstiloLegendas(elevacao); },
+    });
+    comandos_.definirLigacoes({
+        .servicos = &servicos_,
+        .reproducao = &reproducao_,
+        .aoProcurar = [this](Duracao alvo) { legendas_.ressincronizarLegenda(alvo); },
+        .retorno = [this](const QString &texto) { visibilidade_.mostrarRetorno(texto); },
+    });
+    supervisor_.definirLigacoes({
+        .reproducao = &reproducao_,
+        .reabrir = [this](bool manter, std::optional<Duracao> inicio) { return abertura_.reabrirStream(manter, inicio); },
+        .desistir = [this] { desistirReligar(); },
+    });
+    zapping_.definirLigacoes({
+        .lista = [this] { return servicos_.canaisVisiveis(); },
+        .reproducao = &reproducao_,
+        .historico = [this] { return servicos_.historico ? servicos_.historico->ids() : QStringList(); },
+        .canalPorId = [this](const QString &id) { return servicos_.catalogo ? servicos_.catalogo->canalPorId(id) : nullptr; },
+        .mudar = [this](CanalPtr canal) { return abertura_.mudarCanal(std::move(canal)); },
+    });
     gestos_.definirLigacoes({.reproducao = &reproducao_});
     menus_.definirLigacoes({.servicos = &servicos_, .reproducao = &reproducao_});
-    connect(&menus_, &MenusPlayer::mudou, this, &EstadoEcraPlayer::mudou);
     teclas_.definirLigacoes({.reproducao = &reproducao_});
     favoritos_.definirLigacoes({.reproducao = &reproducao_});
     saida_.definirLigacoes({.servicos = &servicos_, .reproducao = &reproducao_});
-    connect(&favoritos_, &FavoritosPlayer::mudou, this, &EstadoEcraPlayer::mudou);
     episodios_.definirLigacoes(ligacoesEpisodios());
     abertura_.definirLigacoes(ligacoesAbertura());
-    LigacaoPlayer::Ligacoes lp;
-    lp.servicos = &servicos_;
-    lp.aoInstantaneo = [this](const InstantaneoPlayer &instantaneo) { aoInstantaneo(instantaneo); };
-    lp.aoMudarFaixas = [this] { legendas_.aplicarFaixasLembradas(); };
-    lp.erro = [this](ResumoPlayer::Erro erro) { definirErro(std::move(erro)); };
-    ligacao_.definirLigacoes(std::move(lp));
+    ligacao_.definirLigacoes({
+        .servicos = &servicos_,
+        .aoInstantaneo = [this](const InstantaneoPlayer &instantaneo) { aoInstantaneo(instantaneo); },
+        .aoMudarFaixas = [this] { legendas_.aplicarFaixasLembradas(); },
+        .erro = [this](ResumoPlayer::Erro erro) { definirErro(std::move(erro)); },
+    });
+    aspeto_.definirLigacoes({
+        .servicos = &servicos_,
+        .reproducao = &reproducao_,
+        .aplicar = [this](Aspeto aspeto) { comandos_.aplicarAspeto(aspeto); },
+    });
+    connect(&janela_, &JanelaPlayer::mudou, this, &EstadoEcraPlayer::mudou);
+    connect(&comandos_, &ComandosPlayer::mudou, this, &EstadoEcraPlayer::mudou);
+    connect(&supervisor_, &SupervisorStream::mudou, this, &EstadoEcraPlayer::mudou);
+    connect(&zapping_, &ZappingCanais::mudou, this, &EstadoEcraPlayer::mudou);
+    connect(&menus_, &MenusPlayer::mudou, this, &EstadoEcraPlayer::mudou);
+    connect(&favoritos_, &FavoritosPlayer::mudou, this, &EstadoEcraPlayer::mudou);
     connect(&abertura_, &AberturaPlayer::mudou, this, &EstadoEcraPlayer::mudou);
-    AspetoPlayer::Ligacoes a;
-    a.servicos = &servicos_;
-    a.reproducao = &reproducao_;
-    a.aplicar = [this](Aspeto aspeto) { comandos_.aplicarAspeto(aspeto); };
-    aspeto_.definirLigacoes(std::move(a));
     connect(&aspeto_, &AspetoPlayer::mudou, this, &EstadoEcraPlayer::mudou);
     connect(&episodios_, &EpisodiosPlayer::mudou, this, &EstadoEcraPlayer::mudou);
     connect(&sessao_, &SessaoSobPedido::mudou, this, &EstadoEcraPlayer::mudou);
@@ -98,9 +100,7 @@ EstadoEcraPlayer::EstadoEcraPlayer(QObject *parent)
             &EstadoEcraPlayer::restaurarFocoControlos);
 }
 
-EstadoEcraPlayer::~EstadoEcraPlayer() {
-    libertar();
-}
+EstadoEcraPlayer::~EstadoEcraPlayer() { libertar(); }
 
 void EstadoEcraPlayer::componentComplete() {
     completo_ = true;
@@ -179,31 +179,12 @@ void EstadoEcraPlayer::definirMensagens(MensagensQml *mensagens) {
     mudar();
 }
 
-void EstadoEcraPlayer::definirRelogio(const Relogio *relogio) { agenda_.definirRelogio(relogio); }
-
-void EstadoEcraPlayer::definirJanela(GestorJanela *janela) {
-    QObject::disconnect(ligacaoEcraInteiro_);
-    janela_ = janela;
-    if (janela_ && iniciado_ && !reproducao_.libertado) {
-        ligacaoEcraInteiro_ =
-            connect(janela_.data(), &GestorJanela::ecraInteiroMudou, this, &EstadoEcraPlayer::mudar);
-    }
-}
-
 ControladorPlayer *EstadoEcraPlayer::controlador() const { return ligacao_.controlador(); }
 
-SessaoSobPedido::Contexto EstadoEcraPlayer::contextoSessao() {
-    SessaoSobPedido::Contexto c;
-    c.servicos = &servicos_;
-    c.reproducao = &reproducao_;
-    c.posicaoReligacao = [this] { return supervisor_.religando() ? supervisor_.posicaoBoa() : std::nullopt; };
-    c.irPara = [this](Duracao posicao) { return irParaPosicao(posicao); };
-    return c;
+void EstadoEcraPlayer::definirClasseAparelho(ClasseAparelho classe) {
+    classe_ = classe;
+    Q_EMIT mudou();
 }
-
-const AppLocalizations *EstadoEcraPlayer::textos() const { return &servicos_.textos(); }
-
-void EstadoEcraPlayer::mudar() { Q_EMIT mudou(); }
 
 // --- lifecycle -------------------------------------------------------------------------------
 
@@ -214,10 +195,7 @@ void EstadoEcraPlayer::iniciar() {
     iniciado_ = true;
     QPointer<EstadoEcraPlayer> eu(this);
     AtalhosTeclado::registarManipulador(this, [eu](QKeyEvent *evento) { return eu && eu->aoTeclar(evento); });
-    if (janela_) {
-        ligacaoEcraInteiro_ =
-            connect(janela_.data(), &GestorJanela::ecraInteiroMudou, this, &EstadoEcraPlayer::mudar);
-    }
+    janela_.seguir();
     agenda_.marcar(supervisao, supervisaoMs, [eu] {
         if (eu) {
             iniciarTarefa(eu->supervisor_.supervisionar());
@@ -234,10 +212,9 @@ void EstadoEcraPlayer::iniciar() {
 }
 
 void EstadoEcraPlayer::aoPrimeiroFrame() {
-    if (reproducao_.libertado || !janela_) {
-        return;
+    if (!reproducao_.libertado) {
+        janela_.entrarAoReproduzir(!servicos_.definicoes || servicos_.definicoes->ecraInteiroAoReproduzir());
     }
-    janela_->entrarEcraInteiroDoPlayer(!servicos_.definicoes || servicos_.definicoes->ecraInteiroAoReproduzir());
 }
 
 void EstadoEcraPlayer::prepararDependencias() {
@@ -301,7 +278,7 @@ void EstadoEcraPlayer::aoInstantaneo(const InstantaneoPlayer &recebido) {
         aoTerminar();
     }
     if (falhou && !reproducao_.libertado) {
-        iniciarTarefa(tentarOutraVariante());
+        iniciarTarefa(supervisor_.tentarOutraVariante());
     }
 }
 
@@ -320,10 +297,7 @@ void EstadoEcraPlayer::libertar() {
     sessao_.libertar();
     folhas_.libertar();
     AtalhosTeclado::removerManipulador(this);
-    QObject::disconnect(ligacaoEcraInteiro_);
-    if (iniciado_ && janela_) {
-        janela_->agendarSaidaEcraInteiroDoPlayer();
-    }
+    janela_.largar();
     agenda_.cancelarTodos();
     legendas_.libertar();
     ligacao_.desligar();
@@ -348,57 +322,26 @@ void EstadoEcraPlayer::definirErro(ResumoPlayer::Erro erro) {
 int EstadoEcraPlayer::passoSeek() const { return servicos_.definicoes ? servicos_.definicoes->passoSeekSegundos() : 10; }
 int EstadoEcraPlayer::passoBarra() const { return servicos_.definicoes ? servicos_.definicoes->passoBarraSegundos() : 30; }
 
-ClasseAparelho EstadoEcraPlayer::classeAparelho() const {
-    return classe_.value_or(factosAparelho().classe);
-}
-
-bool EstadoEcraPlayer::ecraInteiro() const { return janela_ && janela_->ecraInteiro(); }
-
-void EstadoEcraPlayer::alternarEcraInteiro() {
-    if (janela_) {
-        janela_->alternarEcraInteiro();
-    }
-}
-
-void EstadoEcraPlayer::aoMoverRato() { visibilidade_.aoMoverRato(); }
+ClasseAparelho EstadoEcraPlayer::classeAparelho() const { return classe_.value_or(factosAparelho().classe); }
 
 void EstadoEcraPlayer::aoClicarVideo() {
     if (reproducao_.libertado) {
         return;
     }
     // At once: a double click is this click and then the full-screen toggle.
-    executarClique();
-}
-
-void EstadoEcraPlayer::aoDuploCliqueVideo() {
-    if (reproducao_.libertado) {
-        return;
-    }
-    alternarEcraInteiro();
-}
-
-void EstadoEcraPlayer::executarClique() {
-    alternarPausa();
+    comandos_.alternarPausa();
     const bool estavamEscondidos = !controlosVisiveis();
-    aoMoverRato();
+    visibilidade_.aoMoverRato();
     if (estavamEscondidos) {
         Q_EMIT restaurarFocoControlos();
     }
 }
 
-void EstadoEcraPlayer::definirControlosVisiveis(bool visiveis) { visibilidade_.definirControlosVisiveis(visiveis); }
-
-void EstadoEcraPlayer::abrirPainelOpcoes() { visibilidade_.abrirPainelOpcoes(); }
-
-void EstadoEcraPlayer::fecharPainelOpcoes() { visibilidade_.fecharPainelOpcoes(); }
-
-void EstadoEcraPlayer::reiniciarTemporizadorControlos() { visibilidade_.reiniciarTemporizador(); }
-
-void EstadoEcraPlayer::definirDeslocamentoControlos(double fracao) { visibilidade_.definirDeslocamento(fracao); }
-
-void EstadoEcraPlayer::aplicarPosicaoLegendas(bool forcar) { visibilidade_.aplicarPosicaoLegendas(forcar); }
-
-void EstadoEcraPlayer::definirCursorVisivel(bool visivel) { visibilidade_.definirCursorVisivel(visivel); }
+void EstadoEcraPlayer::aoDuploCliqueVideo() {
+    if (!reproducao_.libertado) {
+        alternarEcraInteiro();
+    }
+}
 
 bool EstadoEcraPlayer::outraRotaPorCima() const {
     if (reproducao_.libertado) {
@@ -412,74 +355,8 @@ bool EstadoEcraPlayer::outraRotaPorCima() const {
     return servicos_.roteador && profundidadeRota_ > 0 && servicos_.roteador->profundidade() > profundidadeRota_;
 }
 
-void EstadoEcraPlayer::mostrarRetorno(const QString &texto) { visibilidade_.mostrarRetorno(texto); }
-
-// --- keys ------------------------------------------------------------------------------------
-
-ContextoTeclasPlayer EstadoEcraPlayer::contextoTeclas() const {
-    ContextoTeclasPlayer c;
-    c.tipo = reproducao_.tipo;
-    c.guiaDisponivel = reproducao_.canal && reproducao_.canal->inicioPrograma.has_value();
-    c.podeEscolherFaixas =
-        controlador() && (!controlador()->faixasAudio().isEmpty() || !controlador()->faixasLegenda().isEmpty() ||
-                         legendas_.relogio()->temDocumento());
-    c.temEpisodioSeguinte = reproducao_.tipo == TipoReproducao::episodio && episodioSeguinte().has_value();
-    c.ofertaSalto = sessao_.ofertaSalto(reproducao_.atual).has_value();
-    return c;
-}
-
-bool EstadoEcraPlayer::executar(AcaoTeclaPlayer acao) {
-    switch (acao) {
-    case AcaoTeclaPlayer::alternarPausa: alternarPausa(); return true;
-    case AcaoTeclaPlayer::alternarEcraInteiro: alternarEcraInteiro(); return true;
-    case AcaoTeclaPlayer::alternarMudo: alternarMudo(); return true;
-    case AcaoTeclaPlayer::mostrarOpcoes:
-        definirControlosVisiveis(true);
-        abrirPainelOpcoes();
-        return true;
-    case AcaoTeclaPlayer::sair: sair(); return true;
-    case AcaoTeclaPlayer::canalSeguinte: return zapping_.saltar(1);
-    case AcaoTeclaPlayer::canalAntes: return zapping_.saltar(-1);
-    case AcaoTeclaPlayer::recuar: avancarSegundos(-passoSeek()); return true;
-    case AcaoTeclaPlayer::avancar: avancarSegundos(passoSeek()); return true;
-    case AcaoTeclaPlayer::canalAnterior: iniciarTarefa(canalAnterior()); return true;
-    case AcaoTeclaPlayer::mostrarGuia: abrirGuiaCanal(); return true;
-    case AcaoTeclaPlayer::escolherCanal: abrirEscolhaCanal(); return true;
-    case AcaoTeclaPlayer::alternarAspeto: alternarAspeto(); return true;
-    case AcaoTeclaPlayer::menuAudioLegendas: iniciarTarefa(menuAudioLegendasPorTecla()); return true;
-    case AcaoTeclaPlayer::proximoEpisodio:
-        if (!episodioSeguinte()) {
-            return false;
-        }
-        tocarProximoEpisodio();
-        return true;
-    case AcaoTeclaPlayer::saltarSegmento:
-        if (!sessao_.ofertaSalto(reproducao_.atual)) {
-            return false;
-        }
-        saltarOferta();
-        return true;
-    case AcaoTeclaPlayer::escolherEpisodio:
-        if (reproducao_.tipo != TipoReproducao::episodio || !reproducao_.titulo) {
-            return false;
-        }
-        iniciarTarefa(escolherEpisodio());
-        return true;
-    case AcaoTeclaPlayer::nenhuma: return false;
-    }
-    return false;
-}
-
-bool EstadoEcraPlayer::aoTeclar(QKeyEvent *evento) { return evento && teclas_.aoTeclar(*evento); }
-
-void EstadoEcraPlayer::sairDoEcraInteiro() {
-    if (janela_) {
-        janela_->definirEcraInteiro(false);
-    }
-}
-
 void EstadoEcraPlayer::mostrarControlos() {
-    definirControlosVisiveis(true);
+    visibilidade_.definirControlosVisiveis(true);
     Q_EMIT restaurarFocoControlos();
 }
 
@@ -489,73 +366,77 @@ void EstadoEcraPlayer::manterControlos() {
     }
 }
 
-EpisodiosPlayer::Ligacoes EstadoEcraPlayer::ligacoesEpisodios() {
-    EpisodiosPlayer::Ligacoes e;
-    e.servicos = &servicos_;
-    e.reproducao = &reproducao_;
-    e.carregarTemporadas = [this] { return abertura_.temporadasDaFonte(); };
-    e.mostrarFolha = [this](QList<GrupoFolha> grupos, QVariant atual, QString serie) {
-        const AppLocalizations *t = textos();
-        QPointer<ControladorCatalogo> catalogo = servicos_.catalogo;
-        return comControlosSuspensos([grupos, atual, serie, t, catalogo]() {
-            return mostrarFolhaEpisodios(grupos, atual, serie, *t, catalogo);
-        });
-    };
-    e.gravarProgresso = [this] { sessao_.gravarProgresso(false); };
-    e.tocar = [this](Episodio episodio) { return tocarEpisodio(std::move(episodio)); };
-    return e;
+std::optional<InfoVideo> EstadoEcraPlayer::info() const { return controlador() ? controlador()->info() : std::nullopt; }
+
+bool EstadoEcraPlayer::mostrarBarraLateral() const {
+    return mostraBarraLateral(classeAparelho(), eCanal() && reproducao_.canal != nullptr, controlosVisiveis(),
+                              painelOpcoesAberto());
 }
 
-AberturaPlayer::Ligacoes EstadoEcraPlayer::ligacoesAbertura() {
-    AberturaPlayer::Ligacoes a;
-    a.servicos = &servicos_;
-    a.reproducao = &reproducao_;
-    a.varianteEscolhida = [this] { return supervisor_.varianteEscolhida(); };
-    a.escolherVariante = [this](std::optional<QString> url) { supervisor_.escolherVariante(std::move(url)); };
-    a.pararReligacao = [this] { supervisor_.pararReligar(); };
-    a.aoAbrirStream = [this](bool doInicio) { legendas_.aoAbrirStream(doInicio); };
-    a.erro = [this](ResumoPlayer::Erro erro) { definirErro(std::move(erro)); };
-    a.elevacaoControlos = [this] { return visibilidade_.elevacaoControlos(); };
-    a.posicaoAplicada = [this](double posicao) { visibilidade_.posicaoAplicada(posicao); };
-    a.carregarSegmentosSalto = [this] { return sessao_.carregarSegmentosSalto(); };
-    a.novoEpisodio = [this] {
-        sessao_.novoEpisodio();
-        InstantaneoPlayer parado;
-        parado.estado = EstadoPlayer::parado;
-        reproducao_.atual = parado;
-        supervisor_.esquecerPosicaoBoa();
-        feed_->publicar(parado);
-    };
-    a.episodioAberto = [this] { sessao_.trocaAberta(); };
-    a.mostrarControlos = [this] { definirControlosVisiveis(true); };
-    return a;
+QVariantList EstadoEcraPlayer::botoesBarraLateralQml() const {
+    return reproducao_.canal ? zuna::botoesBarraLateralQml(reproducao_.canal->inicioPrograma.has_value())
+                             : QVariantList();
 }
 
-// --- supervision -------------------------------------------------------------------------------
+// --- actions -----------------------------------------------------------------------------------
 
-void EstadoEcraPlayer::desistirReligar() {
-    supervisor_.pararReligar();
-    saida_.desistir();
-}
-
-// --- summary and sheets ----------------------------------------------------------------------
-
-ResumoPlayer::Contexto EstadoEcraPlayer::contextoResumo() {
-    ResumoPlayer::Contexto c;
-    c.servicos = &servicos_;
-    c.reproducao = &reproducao_;
-    c.numeroCanal = [this](const QString &id) { return zapping_.numeroDe(id); };
-    c.fontesVisiveis = [this] {
-        return servicos_.catalogo && servicos_.definicoes
-                   ? servicos_.catalogo->fontesVisiveis(*servicos_.definicoes)
-                   : QList<std::pair<QString, QString>>();
-    };
-    c.varianteEscolhida = [this] { return supervisor_.varianteEscolhida(); };
-    c.avisoRede = [this] { return supervisor_.avisoRede(); };
-    c.episodioSeguinte = [this] { return episodioSeguinte(); };
-    c.ofertaSalto = [this] { return sessao_.ofertaSalto(reproducao_.atual); };
+ContextoTeclasPlayer EstadoEcraPlayer::contextoTeclas() const {
+    ContextoTeclasPlayer c;
+    c.tipo = reproducao_.tipo;
+    c.guiaDisponivel = temGuia();
+    c.podeEscolherFaixas =
+        controlador() && (!controlador()->faixasAudio().isEmpty() || !controlador()->faixasLegenda().isEmpty() ||
+                          legendas_.relogio()->temDocumento());
+    c.temEpisodioSeguinte = reproducao_.tipo == TipoReproducao::episodio && temEpisodioSeguinte();
+    c.ofertaSalto = sessao_.ofertaSalto(reproducao_.atual).has_value();
     return c;
 }
+
+bool EstadoEcraPlayer::aoTeclar(QKeyEvent *evento) { return evento && teclas_.aoTeclar(*evento); }
+
+void EstadoEcraPlayer::mostrarOpcoes() {
+    visibilidade_.definirControlosVisiveis(true);
+    abrirPainelOpcoes();
+}
+
+void EstadoEcraPlayer::executarEntrada(EntradaMenuPlayer entrada) {
+    switch (entrada) {
+    case EntradaMenuPlayer::alternarPausa: comandos_.alternarPausa(); break;
+    case EntradaMenuPlayer::proximoEpisodio: tocarProximoEpisodio(); break;
+    case EntradaMenuPlayer::ecraInteiro: alternarEcraInteiro(); break;
+    case EntradaMenuPlayer::recomecar: iniciarTarefa(comandos_.irParaPosicao(Duracao(0))); break;
+    case EntradaMenuPlayer::saltarIntro: iniciarTarefa(sessao_.saltarIntro()); break;
+    case EntradaMenuPlayer::episodios: abrirEscolhaEpisodio(); break;
+    case EntradaMenuPlayer::favorito: favoritos_.alternar(); break;
+    case EntradaMenuPlayer::audioLegendas: iniciarTarefa(legendas_.abrirMenuAudioLegendas()); break;
+    case EntradaMenuPlayer::informacao: iniciarTarefa(folhas_.mostrarInfoStream()); break;
+    case EntradaMenuPlayer::aspeto: aspeto_.alternar(); break;
+    default: break; // the menus' own pickers
+    }
+}
+
+void EstadoEcraPlayer::ativarBotaoLateral(const QString &tipo) {
+    if (!reproducao_.canal) {
+        return;
+    }
+    if (tipo == u"canais") {
+        abrirEscolhaCanal();
+    } else if (tipo == u"guia") {
+        abrirGuiaCanal();
+    } else if (tipo == u"opcoes") {
+        abrirPainelOpcoes();
+    } else if (tipo == u"favorito") {
+        favoritos_.alternar();
+    } else if (tipo == u"subir" || tipo == u"descer") {
+        zapping_.saltar(tipo == u"subir" ? 1 : -1);
+    }
+}
+
+void EstadoEcraPlayer::abrirGuiaCanal() { iniciarTarefa(folhas_.mostrarGuiaCanal()); }
+void EstadoEcraPlayer::abrirEscolhaCanal() { iniciarTarefa(folhas_.escolherCanal()); }
+void EstadoEcraPlayer::abrirEscolhaEpisodio() { iniciarTarefa(episodios_.escolherEpisodio()); }
+
+void EstadoEcraPlayer::canalAnterior() { iniciarTarefa(zapping_.canalAnterior()); }
 
 namespace {
 QCoro::Task<std::optional<QVariant>> correrMenuAudioLegendas(QPointer<EstadoEcraPlayer> eu) {
@@ -564,66 +445,150 @@ QCoro::Task<std::optional<QVariant>> correrMenuAudioLegendas(QPointer<EstadoEcra
     }
     co_return std::nullopt;
 }
-} // namespace
 
-QCoro::Task<> EstadoEcraPlayer::menuAudioLegendasPorTecla() {
-    QPointer<EstadoEcraPlayer> eu(this);
-    auto tarefa = comControlosSuspensos([eu]() { return correrMenuAudioLegendas(eu); });
+// The sheet's task is taken before it is awaited: GCC destroys a temporary
+// callable inside a co_await expression twice.
+QCoro::Task<> menuAudioLegendasSuspenso(QPointer<EstadoEcraPlayer> eu) {
+    if (!eu) {
+        co_return;
+    }
+    auto tarefa = eu->folhas().comControlosSuspensos([eu]() { return correrMenuAudioLegendas(eu); });
     co_await std::move(tarefa);
 }
+} // namespace
 
-void EstadoEcraPlayer::abrirGuiaCanal() { iniciarTarefa(folhas_.mostrarGuiaCanal()); }
-void EstadoEcraPlayer::abrirEscolhaCanal() { iniciarTarefa(folhas_.escolherCanal()); }
-void EstadoEcraPlayer::abrirInfoStream() { iniciarTarefa(folhas_.mostrarInfoStream()); }
-void EstadoEcraPlayer::abrirEscolhaEpisodio() { iniciarTarefa(escolherEpisodio()); }
+void EstadoEcraPlayer::abrirMenuAudioLegendas() { iniciarTarefa(menuAudioLegendasSuspenso(this)); }
 
-FolhasPlayer::Contexto EstadoEcraPlayer::contextoFolhas() {
-    FolhasPlayer::Contexto c;
-    c.servicos = &servicos_;
-    c.reproducao = &reproducao_;
-    c.favoritos = [this] { return favoritos_.lista(); };
-    c.classe = [this] { return classeAparelho(); };
-    c.lista = [this] { return servicos_.canaisVisiveis(); };
-    c.tituloReproducao = [this] { return resumoReproducao().titulo; };
-    c.antesDaFolha = [this] { visibilidade_.suspenderOcultacao(); };
-    c.depoisDaFolha = [this] {
-        mostrarControlos();
-        reiniciarTemporizadorControlos();
-    };
-    c.tocarCanal = [this](CanalPtr canal) { return abertura_.abrirCanalEscolhido(std::move(canal)); };
-    return c;
-}
+// --- films and episodes --------------------------------------------------------------------------
 
-LegendasEcraPlayer::Contexto EstadoEcraPlayer::contextoLegendas() {
-    LegendasEcraPlayer::Contexto c;
-    c.servicos = &servicos_;
-    c.reproducao = &reproducao_;
-    c.velocidade = menus_.enderecoVelocidade();
-    c.servicoLegendas = [this] { return escopo_ ? escopo_->servicos().legendas : nullptr; };
-    c.aplicarPosicao = [this] { aplicarPosicaoLegendas(); };
-    return c;
-}
-
-std::optional<InfoVideo> EstadoEcraPlayer::info() const {
-    return controlador() ? controlador()->info() : std::nullopt;
-}
-
-void EstadoEcraPlayer::executarEntrada(EntradaMenuPlayer entrada) {
-    switch (entrada) {
-    case EntradaMenuPlayer::alternarPausa: alternarPausa(); break;
-    case EntradaMenuPlayer::proximoEpisodio: tocarProximoEpisodio(); break;
-    case EntradaMenuPlayer::ecraInteiro: alternarEcraInteiro(); break;
-    case EntradaMenuPlayer::recomecar: iniciarTarefa(irParaPosicao(Duracao(0))); break;
-    case EntradaMenuPlayer::saltarIntro: iniciarTarefa(sessao_.saltarIntro()); break;
-    case EntradaMenuPlayer::episodios: iniciarTarefa(escolherEpisodio()); break;
-    case EntradaMenuPlayer::favorito: alternarFavoritoCanal(); break;
-    case EntradaMenuPlayer::audioLegendas: iniciarTarefa(legendas_.abrirMenuAudioLegendas()); break;
-    case EntradaMenuPlayer::informacao: iniciarTarefa(folhas_.mostrarInfoStream()); break;
-    case EntradaMenuPlayer::aspeto: alternarAspeto(); break;
-    default: break; // the menus' own pickers
+void EstadoEcraPlayer::aoTerminar() {
+    // The end of a stream of guessed length may be a connection that closed.
+    if (!reproducao_.atual.duracaoEstimada) {
+        sessao_.marcarVisto();
+    }
+    if (reproducao_.tipo == TipoReproducao::episodio) {
+        if (const auto seguinte = sessao_.episodioSeguinte()) {
+            iniciarTarefa(abertura_.tocarEpisodio(*seguinte));
+            return;
+        }
+    }
+    if (!eCanal()) {
+        saida_.voltarAoTerminar();
     }
 }
 
-void EstadoEcraPlayer::abrirMenuAudioLegendasQml() { iniciarTarefa(legendas_.abrirMenuAudioLegendas()); }
+void EstadoEcraPlayer::saltarOferta() { iniciarTarefa(sessao_.saltarSegmento()); }
+
+void EstadoEcraPlayer::tocarProximoEpisodio() {
+    if (const auto seguinte = sessao_.episodioSeguinte(); seguinte && reproducao_.tipo == TipoReproducao::episodio) {
+        iniciarTarefa(abertura_.tocarEpisodio(*seguinte));
+    }
+}
+
+void EstadoEcraPlayer::desistirReligar() {
+    supervisor_.pararReligar();
+    saida_.desistir();
+}
+
+// --- the parts' contexts -----------------------------------------------------------------------
+
+SessaoSobPedido::Contexto EstadoEcraPlayer::contextoSessao() {
+    return {
+        .servicos = &servicos_,
+        .reproducao = &reproducao_,
+        .posicaoReligacao = [this] { return supervisor_.religando() ? supervisor_.posicaoBoa() : std::nullopt; },
+        .irPara = [this](Duracao posicao) { return comandos_.irParaPosicao(posicao); },
+    };
+}
+
+EpisodiosPlayer::Ligacoes EstadoEcraPlayer::ligacoesEpisodios() {
+    return {
+        .servicos = &servicos_,
+        .reproducao = &reproducao_,
+        .carregarTemporadas = [this] { return abertura_.temporadasDaFonte(); },
+        .mostrarFolha =
+            [this](QList<GrupoFolha> grupos, QVariant atual, QString serie) {
+                const AppLocalizations *t = &servicos_.textos();
+                QPointer<ControladorCatalogo> catalogo = servicos_.catalogo;
+                return folhas_.comControlosSuspensos([grupos, atual, serie, t, catalogo]() {
+                    return mostrarFolhaEpisodios(grupos, atual, serie, *t, catalogo);
+                });
+            },
+        .gravarProgresso = [this] { sessao_.gravarProgresso(false); },
+        .tocar = [this](Episodio episodio) { return abertura_.tocarEpisodio(std::move(episodio)); },
+    };
+}
+
+AberturaPlayer::Ligacoes EstadoEcraPlayer::ligacoesAbertura() {
+    return {
+        .servicos = &servicos_,
+        .reproducao = &reproducao_,
+        .varianteEscolhida = [this] { return supervisor_.varianteEscolhida(); },
+        .escolherVariante = [this](std::optional<QString> url) { supervisor_.escolherVariante(std::move(url)); },
+        .pararReligacao = [this] { supervisor_.pararReligar(); },
+        .aoAbrirStream = [this](bool doInicio) { legendas_.aoAbrirStream(doInicio); },
+        .erro = [this](ResumoPlayer::Erro erro) { definirErro(std::move(erro)); },
+        .elevacaoControlos = [this] { return visibilidade_.elevacaoControlos(); },
+        .posicaoAplicada = [this](double posicao) { visibilidade_.posicaoAplicada(posicao); },
+        .carregarSegmentosSalto = [this] { return sessao_.carregarSegmentosSalto(); },
+        .novoEpisodio =
+            [this] {
+                sessao_.novoEpisodio();
+                InstantaneoPlayer parado;
+                parado.estado = EstadoPlayer::parado;
+                reproducao_.atual = parado;
+                supervisor_.esquecerPosicaoBoa();
+                feed_->publicar(parado);
+            },
+        .episodioAberto = [this] { sessao_.trocaAberta(); },
+        .mostrarControlos = [this] { visibilidade_.definirControlosVisiveis(true); },
+    };
+}
+
+ResumoPlayer::Contexto EstadoEcraPlayer::contextoResumo() {
+    return {
+        .servicos = &servicos_,
+        .reproducao = &reproducao_,
+        .numeroCanal = [this](const QString &id) { return zapping_.numeroDe(id); },
+        .fontesVisiveis =
+            [this] {
+                return servicos_.catalogo && servicos_.definicoes
+                           ? servicos_.catalogo->fontesVisiveis(*servicos_.definicoes)
+                           : QList<std::pair<QString, QString>>();
+            },
+        .varianteEscolhida = [this] { return supervisor_.varianteEscolhida(); },
+        .avisoRede = [this] { return supervisor_.avisoRede(); },
+        .episodioSeguinte = [this] { return sessao_.episodioSeguinte(); },
+        .ofertaSalto = [this] { return sessao_.ofertaSalto(reproducao_.atual); },
+    };
+}
+
+FolhasPlayer::Contexto EstadoEcraPlayer::contextoFolhas() {
+    return {
+        .servicos = &servicos_,
+        .reproducao = &reproducao_,
+        .favoritos = [this] { return favoritos_.lista(); },
+        .classe = [this] { return classeAparelho(); },
+        .lista = [this] { return servicos_.canaisVisiveis(); },
+        .tituloReproducao = [this] { return resumoReproducao().titulo; },
+        .antesDaFolha = [this] { visibilidade_.suspenderOcultacao(); },
+        .depoisDaFolha =
+            [this] {
+                mostrarControlos();
+                reiniciarTemporizadorControlos();
+            },
+        .tocarCanal = [this](CanalPtr canal) { return abertura_.abrirCanalEscolhido(std::move(canal)); },
+    };
+}
+
+LegendasEcraPlayer::Contexto EstadoEcraPlayer::contextoLegendas() {
+    return {
+        .servicos = &servicos_,
+        .reproducao = &reproducao_,
+        .velocidade = menus_.enderecoVelocidade(),
+        .servicoLegendas = [this] { return escopo_ ? escopo_->servicos().legendas : nullptr; },
+        .aplicarPosicao = [this] { aplicarPosicaoLegendas(); },
+    };
+}
 
 } // namespace zuna

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 
 #include "ui/player/acoes_player.h"
 #include "ui/player/regras_sob_pedido.h"
@@ -16,6 +17,8 @@ class AgendaPrazos;
 
 class Q_DECL_EXPORT GestosPlayer : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("given by EstadoEcraPlayer.gestos")
 public:
     // What the part reads of the screen besides the screen itself.
     struct Ligacoes {
@@ -31,15 +34,27 @@ public:
 
     void definirLigacoes(Ligacoes ligacoes) { ligacoes_ = ligacoes; }
 
-    void aoToque(int toques, double x, double largura);
-    void aoDuploToque(double x, double largura);
-    void aoIniciarArrastoVertical() { somaVertical_ = 0; }
-    void aoArrastarVertical(double dy) { somaVertical_ += dy; }
-    void aoTerminarArrastoVertical(double velocidade);
+    // A tap on the touch layer, `toques` the taps in a row: on live TV a tap
+    // at once; else a single tap waits out the double-tap interval (on the
+    // screen's clock), and a second one makes it a double tap at `x`.
+    Q_INVOKABLE void aoToque(int toques, double x, double largura);
+    // A double tap at `x` of a screen `largura` wide: back or forward by the
+    // seek step in the outer thirds (films and episodes), a tap in between.
+    Q_INVOKABLE void aoDuploToque(double x, double largura);
+    // A vertical drag on live TV: the sum of its movement, then the end with
+    // its velocity (px/s); upward zaps forward, downward back.
+    Q_INVOKABLE void aoIniciarArrastoVertical() { somaVertical_ = 0; }
+    Q_INVOKABLE void aoArrastarVertical(double dy) { somaVertical_ += dy; }
+    Q_INVOKABLE void aoTerminarArrastoVertical(double velocidade);
     double somaVertical() const { return somaVertical_; }
-    void aoIniciarArrastoHorizontal(double x, double largura);
-    void aoArrastarHorizontal(double dx) { somaHorizontal_ += dx; }
-    void aoTerminarArrastoHorizontal(double velocidade);
+    // A horizontal drag: where it started (an edge is the outer 64 px of a
+    // screen `largura` wide), the sum of its movement, then the end with its
+    // velocity (px/s). From the left edge on live TV the channel picker; from
+    // the right edge the guide sheet (live, with a programme start) or the
+    // episode picker (episodes).
+    Q_INVOKABLE void aoIniciarArrastoHorizontal(double x, double largura);
+    Q_INVOKABLE void aoArrastarHorizontal(double dx) { somaHorizontal_ += dx; }
+    Q_INVOKABLE void aoTerminarArrastoHorizontal(double velocidade);
 
 private:
     bool ativo() const { return !ligacoes_.reproducao || !ligacoes_.reproducao->libertado; }

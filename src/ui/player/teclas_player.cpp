@@ -37,8 +37,47 @@ bool TeclasPlayer::aoTeclarRetroceder(int tecla, bool premida, bool repeticao) {
     return true;
 }
 
+bool TeclasPlayer::executar(AcaoTeclaPlayer acao) {
+    switch (acao) {
+    case AcaoTeclaPlayer::alternarPausa: acoes_.alternarPausa(); return true;
+    case AcaoTeclaPlayer::alternarEcraInteiro: acoes_.alternarEcraInteiro(); return true;
+    case AcaoTeclaPlayer::alternarMudo: acoes_.alternarMudo(); return true;
+    case AcaoTeclaPlayer::mostrarOpcoes: acoes_.mostrarOpcoes(); return true;
+    case AcaoTeclaPlayer::sair: acoes_.sair(); return true;
+    case AcaoTeclaPlayer::canalSeguinte: return acoes_.saltarCanal(1);
+    case AcaoTeclaPlayer::canalAntes: return acoes_.saltarCanal(-1);
+    case AcaoTeclaPlayer::recuar: acoes_.avancarSegundos(-situacao_.passoSeek()); return true;
+    case AcaoTeclaPlayer::avancar: acoes_.avancarSegundos(situacao_.passoSeek()); return true;
+    case AcaoTeclaPlayer::canalAnterior: acoes_.canalAnterior(); return true;
+    case AcaoTeclaPlayer::mostrarGuia: acoes_.abrirGuiaCanal(); return true;
+    case AcaoTeclaPlayer::escolherCanal: acoes_.abrirEscolhaCanal(); return true;
+    case AcaoTeclaPlayer::alternarAspeto: acoes_.alternarAspeto(); return true;
+    case AcaoTeclaPlayer::menuAudioLegendas: acoes_.abrirMenuAudioLegendas(); return true;
+    case AcaoTeclaPlayer::proximoEpisodio:
+        if (!situacao_.temEpisodioSeguinte()) {
+            return false;
+        }
+        acoes_.tocarProximoEpisodio();
+        return true;
+    case AcaoTeclaPlayer::saltarSegmento:
+        if (!situacao_.contextoTeclas().ofertaSalto) {
+            return false;
+        }
+        acoes_.saltarOferta();
+        return true;
+    case AcaoTeclaPlayer::escolherEpisodio:
+        if (!l_.reproducao || l_.reproducao->tipo != TipoReproducao::episodio || !l_.reproducao->titulo) {
+            return false;
+        }
+        acoes_.abrirEscolhaEpisodio();
+        return true;
+    case AcaoTeclaPlayer::nenhuma: return false;
+    }
+    return false;
+}
+
 bool TeclasPlayer::executarEReiniciar(AcaoTeclaPlayer acao) {
-    if (!acoes_.executar(acao)) {
+    if (!executar(acao)) {
         return false;
     }
     acoes_.reiniciarTemporizadorControlos();

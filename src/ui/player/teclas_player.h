@@ -2,7 +2,8 @@
 // back keys (leave on release, close the options first, leave full screen
 // with Escape), a channel's digits, the select keys on the next-episode
 // prompt, the shortcuts, the arrows while the controls are hidden or on live
-// TV, and any other key bringing the controls up. The actions are the screen's.
+// TV, and any other key bringing the controls up; and what each key action
+// asks of the screen.
 #pragma once
 
 #include "ui/player/acoes_player.h"
@@ -34,6 +35,8 @@ public:
     bool aoTeclarRetroceder(int tecla, bool premida, bool repeticao);
     // The window-wide handler, asked before any focused item: true when the key was the player's.
     bool aoTeclar(const QKeyEvent &evento);
+    // Runs a key's action; false when the screen cannot do it now (the key goes on).
+    bool executar(AcaoTeclaPlayer acao);
 
 private:
     bool libertado() const { return l_.reproducao && l_.reproducao->libertado; }
