@@ -75,6 +75,8 @@ private Q_SLOTS:
     void opcionaisAusentesNaoSaoVazios();
     void tituloRecusaFormaInvalida_data();
     void tituloRecusaFormaInvalida();
+    void rotulosIguaisLidosPartilhados_data();
+    void rotulosIguaisLidosPartilhados();
     void copiarComEComFontesDe();
     void detalhesPartilhadosSoMudamNaCopia();
     void aplicarDetalhesSoNaMesmaObra();
@@ -237,6 +239,61 @@ void TesteRegistosCatalogo::tituloRecusaFormaInvalida() {
         j[chave.toStdString()] = JsonCatalogo::parse(valor.toStdString());
     }
     QVERIFY_THROWS_EXCEPTION(ErroFormatoCatalogo, Titulo::deJson(j));
+}
+
+void TesteRegistosCatalogo::rotulosIguaisLidosPartilhados_data() {
+    QTest::addColumn<QStringList>("rotulos");
+    // For each label, the first one it must share its text with.
+    QTest::addColumn<QList<int>>("partilhaCom");
+    QTest::newRow("um") << QStringList{"Heat"} << QList<int>{0};
+    QTest::newRow("três iguais") << QStringList{"Heat 4K", "Heat 4K", "Heat 4K"} << QList<int>{0, 0, 0};
+    QTest::newRow("diferentes") << QStringList{"Heat 4K", "Heat HD", "heat 4k"} << QList<int>{0, 1, 2};
+    QTest::newRow("iguais entre outros")
+        << QStringList{"A", "B", "A", "", "B", ""} << QList<int>{0, 1, 0, 3, 1, 3};
+    // Past the first few, a label is only matched against those few.
+    QStringList longa;
+    QList<int> partilhas;
+    for (int i = 0; i < 12; ++i) {
+        longa << QStringLiteral("copia %1").arg(i);
+        partilhas << i;
+    }
+    longa << QStringLiteral("copia 2");
+    partilhas << 2;
+    QTest::newRow("lista longa") << longa << partilhas;
+}
+
+// A stored title whose copies carry the same name reads them back as one text,
+// in both readers and for films and series alike; the values are as written.
+void TesteRegistosCatalogo::rotulosIguaisLidosPartilhados() {
+    QFETCH(QStringList, rotulos);
+    QFETCH(QList<int>, partilhaCom);
+    Titulo titulo = tituloCompleto();
+    titulo.fontesRotulos = rotulos;
+    titulo.fontesOrigem = QStringList(rotulos.size(), QStringLiteral("a1"));
+    titulo.fontesUrl = QStringList(rotulos.size(), QStringLiteral("http://h/movie/u/p/1.mp4"));
+    SeriesTitulo series;
+    series.rotulos = rotulos;
+    titulo.definirSeries(series);
+    std::string texto;
+    EscritorJson escritor(texto);
+    titulo.escreverJson(escritor);
+
+    const Titulo lido = Titulo::deJson(JsonCatalogo::parse(texto));
+    simdjson::dom::parser leitor;
+    const Titulo lidoRapido = Titulo::deJsonRapido(ValorRapido(leitor.parse(texto).value()));
+    for (const Titulo &t : {lido, lidoRapido}) {
+        QCOMPARE(t, titulo);
+        for (const QStringList &lista : {t.fontesRotulos, t.seriesRotulos()}) {
+            QCOMPARE(lista, rotulos);
+            for (qsizetype i = 0; i < lista.size(); ++i) {
+                for (qsizetype k = 0; k < i; ++k) {
+                    const bool partilhados = lista[i].constData() == lista[k].constData();
+                    QVERIFY2(partilhados == (partilhaCom[i] == partilhaCom[k]),
+                             qPrintable(QStringLiteral("%1 e %2").arg(i).arg(k)));
+                }
+            }
+        }
+    }
 }
 
 void TesteRegistosCatalogo::copiarComEComFontesDe() {
