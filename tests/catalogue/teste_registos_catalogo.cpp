@@ -84,6 +84,7 @@ private Q_SLOTS:
     void duracaoFilme_data();
     void duracaoFilme();
     void canalIdaEVoltaEHorasInvalidas();
+    void variantesIguaisLidasPartilhadas();
     void idsDeVariantesLidosEmPartes_data();
     void idsDeVariantesLidosEmPartes();
     void escritaDiretaIgualAoDump_data();
@@ -426,6 +427,42 @@ void TesteRegistosCatalogo::duracaoFilme() {
     QCOMPARE(t.duracaoFilme(), duracao);
     t.tipo = TipoTitulo::serie;
     QCOMPARE(t.duracaoFilme(), std::optional<std::chrono::minutes>());
+}
+
+// A stored channel's variants read back share the texts of their equal names
+// and quality labels, the labels across channels too; the values are as written.
+void TesteRegistosCatalogo::variantesIguaisLidasPartilhadas() {
+    const QStringList nomes{"ESPN HD", "ESPN", "ESPN HD", "ESPN", "ESPN FHD", "ESPN HD", "espn hd"};
+    const QList<std::optional<QString>> qualidades{QStringLiteral("HD"), std::nullopt, QStringLiteral("HD"),
+                                                   std::nullopt, QStringLiteral("FHD"), QStringLiteral("HD"),
+                                                   QStringLiteral("hd")};
+    Canal c;
+    c.id = QStringLiteral("xa1:1");
+    c.name = QStringLiteral("ESPN");
+    c.url = QStringLiteral("http://a/live/u/p/1.ts");
+    for (qsizetype i = 0; i < nomes.size(); ++i) {
+        c.variantes.push_back(VarianteCanal{QStringLiteral("xa1:%1").arg(i + 1), nomes[i],
+                                            QStringLiteral("http://a/live/u/p/%1.ts").arg(i + 1), qualidades[i],
+                                            std::nullopt, double(i)});
+    }
+    const std::string texto = c.paraJson().dump();
+    const Canal lido = Canal::deJson(JsonCatalogo::parse(texto));
+    const Canal outro = Canal::deJson(JsonCatalogo::parse(texto));
+    QCOMPARE(lido, c);
+    QCOMPARE(outro, c);
+    for (qsizetype i = 0; i < nomes.size(); ++i) {
+        const VarianteCanal &v = lido.variantes[i];
+        for (qsizetype k = 0; k < i; ++k) {
+            const VarianteCanal &w = lido.variantes[k];
+            QCOMPARE(v.nome.constData() == w.nome.constData(), v.nome == w.nome);
+            if (v.qualidade && w.qualidade) {
+                QCOMPARE(v.qualidade->constData() == w.qualidade->constData(), *v.qualidade == *w.qualidade);
+            }
+        }
+        if (v.qualidade) {
+            QCOMPARE(v.qualidade->constData(), outro.variantes[i].qualidade->constData());
+        }
+    }
 }
 
 void TesteRegistosCatalogo::canalIdaEVoltaEHorasInvalidas() {
