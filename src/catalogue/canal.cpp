@@ -4,8 +4,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <iterator>
+#include <vector>
 
 namespace zuna {
 
@@ -148,6 +150,55 @@ void Canal::escreverJson(EscritorJson &j, EscritaEnderecos *enderecos) const {
     j.fecharObjeto();
 }
 
+namespace {
+
+// Quality labels are a handful of short texts ("HD", "FHD", ...) repeated over
+// every channel: each read is made the one of the last few met on this thread.
+QString qualidadePartilhada(const QString &qualidade) {
+    constexpr std::size_t kGuardadas = 16;
+    thread_local std::vector<QString> vistas;
+    thread_local std::size_t seguinte = 0;
+    for (const QString &v : vistas) {
+        if (v == qualidade) {
+            return v;
+        }
+    }
+    if (vistas.size() < kGuardadas) {
+        vistas.push_back(qualidade);
+    } else {
+        vistas[seguinte] = qualidade;
+        seguinte = (seguinte + 1) % kGuardadas;
+    }
+    return qualidade;
+}
+
+// A channel read back holds a variant for each stream of each source, and the
+// streams of panels of one provider carry the same names: a variant's name equal
+// to one of the first few variants' is made that one's text. Only those few are
+// looked at, so a channel of any size costs a bounded number of comparisons per
+// variant.
+void partilharTextosDasVariantes(QList<VarianteCanal> &variantes) {
+    constexpr qsizetype kOlhadas = 8;
+    for (qsizetype i = 0; i < variantes.size(); ++i) {
+        VarianteCanal &v = variantes[i];
+        if (v.qualidade) {
+            v.qualidade = qualidadePartilhada(*v.qualidade);
+        }
+        for (qsizetype k = 0; k < std::min(i, kOlhadas); ++k) {
+            const QString &antes = variantes.at(k).nome;
+            if (antes.constData() == v.nome.constData() && antes.size() == v.nome.size()) {
+                break;
+            }
+            if (antes == v.nome) {
+                v.nome = antes;
+                break;
+            }
+        }
+    }
+}
+
+} // namespace
+
 VarianteCanal VarianteCanal::deJson(const JsonCatalogo &j) {
     json::objeto(j, "variante");
     VarianteCanal v;
@@ -203,6 +254,7 @@ Canal Canal::deJson(const JsonCatalogo &j) {
         for (const JsonCatalogo &e : *it) {
             c.variantes.push_back(VarianteCanal::deJson(e));
         }
+        partilharTextosDasVariantes(c.variantes);
     }
     c.inicioPrograma = json::lerDataTolerante(j, "inicioPrograma");
     c.fimPrograma = json::lerDataTolerante(j, "fimPrograma");

@@ -336,6 +336,7 @@ TituloPtr filmeDoGrupo(const GrupoFilmes &grupo, const Mapa &porFonte, const Ped
         t->fontesOrigem = std::move(origens);
     }
     t->fontesOrigem = fontesPartilhadas(t->fontesOrigem);
+    partilharTextosIguais(t->fontesRotulos);
     t->id = comporChaveTitulo(QStringLiteral("xm"), primeira->idFonte, primeira->streamId);
     t->tipo = TipoTitulo::filme;
     t->title = grupo.titulo;
@@ -403,6 +404,7 @@ TituloPtr Titulo::deGrupoSeries(const GrupoSeries &grupo, const QDateTime &agora
         series.rotulos.push_back(e.nome);
     }
     series.fontes = fontesPartilhadas(series.fontes);
+    partilharTextosIguais(series.rotulos);
     return t;
 }
 

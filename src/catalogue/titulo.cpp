@@ -71,11 +71,13 @@ template <typename J> Titulo lerTitulo(const J &j) {
     t.category = json::lerTextoOpcional(j, "category");
     t.fontesUrl = json::lerListaTextosOu(j, "fontesUrl");
     t.fontesRotulos = json::lerListaTextosOu(j, "fontesRotulos");
+    partilharTextosIguais(t.fontesRotulos);
     t.fontesOrigem = json::lerListaTextosOu(j, "fontesOrigem");
     SeriesTitulo s;
     s.fontes = json::lerListaTextosOu(j, "seriesFontes");
     s.ids = json::lerListaInteirosOu(j, "seriesIds");
     s.rotulos = json::lerListaTextosOu(j, "seriesRotulos");
+    partilharTextosIguais(s.rotulos);
     t.definirSeries(std::move(s));
     d.recomendadosTmdbIds = json::lerListaInteirosOu(j, "recomendadosTmdbIds");
     d.semelhantesTmdbIds = json::lerListaInteirosOu(j, "semelhantesTmdbIds");
@@ -347,6 +349,27 @@ JsonCatalogo baseCompactaTitulo(const Titulo &t) {
     j["g"] = json::listaTextos(t.genres);
     j["r"] = t.rating;
     return j;
+}
+
+void partilharTextosIguais(QStringList &textos) {
+    // Only the first few are looked back at, so a list of any length costs a
+    // bounded number of comparisons per text.
+    constexpr qsizetype kOlhados = 8;
+    for (qsizetype i = 1; i < textos.size(); ++i) {
+        const QString &texto = textos.at(i);
+        for (qsizetype k = 0; k < std::min(i, kOlhados); ++k) {
+            const QString &antes = textos.at(k);
+            if (antes.constData() == texto.constData() && antes.size() == texto.size()) {
+                break;
+            }
+            if (antes == texto) {
+                // A copy first: writing to the list may move its texts.
+                QString igual = antes;
+                textos[i] = std::move(igual);
+                break;
+            }
+        }
+    }
 }
 
 } // namespace zuna

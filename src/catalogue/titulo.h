@@ -254,4 +254,10 @@ DetalhesTitulo detalhesDaFicha(const FichaTmdb &ficha);
 // What the panel said about a title before TMDB details replaced it.
 JsonCatalogo baseCompactaTitulo(const Titulo &t);
 
+// Each text of `textos` equal to one of the first few before it is made that
+// one, sharing its storage. A title's copies from panels of one provider often
+// carry the very same name: one text then stands for them all, and a listing
+// let go, or a stored catalogue read back, leaves no second copy in the titles.
+void partilharTextosIguais(QStringList &textos);
+
 } // namespace zuna

@@ -216,6 +216,8 @@ private Q_SLOTS:
     void tituloDeSerie();
     void titulosComAsMesmasFontesPartilhamALista_data();
     void titulosComAsMesmasFontesPartilhamALista();
+    void copiasComONomeIgualPartilhamORotulo_data();
+    void copiasComONomeIgualPartilhamORotulo();
     void listagemGuardaOsGruposSemFolga();
     void mapaDeGruposAchaCadaChaveDepoisDeCrescer();
     void filmeSemClienteOuSemEnderecoFicaDeFora();
@@ -757,6 +759,62 @@ void TesteListagensCatalogo::titulosComAsMesmasFontesPartilhamALista() {
     QCOMPARE(fontes(mudado).first(), QStringLiteral("c3"));
     QCOMPARE(fontes(*um), fontesPrimeiro);
     QCOMPARE(fontes(*outro), fontesSegundo);
+}
+
+void TesteListagensCatalogo::copiasComONomeIgualPartilhamORotulo_data() {
+    QTest::addColumn<bool>("serie");
+    QTest::addColumn<QStringList>("entradas");
+    QTest::addColumn<QStringList>("rotulos");
+    QTest::newRow("filme de duas fontes") << false << QStringList{"a1|Heat (1995)", "b2|Heat (1995)"}
+                                          << QStringList{"Heat (1995)", "Heat (1995)"};
+    // The copies go best first; equal names still end up as one text.
+    QTest::newRow("filme com cópias por qualidade")
+        << false << QStringList{"a1|Heat (1995) 720p", "b2|Heat (1995) 2160p", "b2|Heat (1995) 720p"}
+        << QStringList{"Heat (1995) 2160p", "Heat (1995) 720p", "Heat (1995) 720p"};
+    QTest::newRow("filme com nomes diferentes") << false << QStringList{"a1|Heat (1995)", "b2|Heat 1995"}
+                                                << QStringList{"Heat (1995)", "Heat 1995"};
+    QTest::newRow("série de duas fontes") << true << QStringList{"a1|Dark", "b2|Dark", "b2|Dark FHD"}
+                                          << QStringList{"Dark", "Dark", "Dark FHD"};
+}
+
+// Each copy's name is read into a text of its own listing: a title holds one
+// text for the copies whose names are equal, so the listings let go after the
+// load leave no second copy of those names behind.
+void TesteListagensCatalogo::copiasComONomeIgualPartilhamORotulo() {
+    QFETCH(bool, serie);
+    QFETCH(QStringList, entradas);
+    QFETCH(QStringList, rotulos);
+    qint64 id = 0;
+    TituloPtr titulo;
+    // Each name is a text of its own, as each listing reads its own.
+    const auto nome = [](const QString &e) { return e.section(u'|', 1); };
+    if (serie) {
+        GrupoSeries g{QStringLiteral("k"), QStringLiteral("K"), std::nullopt, QString(), {}};
+        for (const QString &e : entradas) {
+            SerieListagem s;
+            s.seriesId = ++id;
+            s.nome = nome(e);
+            g.entradas.push_back(s.comFonte(e.section(u'|', 0, 0)));
+        }
+        titulo = Titulo::deGrupoSeries(g);
+    } else {
+        GrupoFilmes g{QStringLiteral("k"), QStringLiteral("K"), std::nullopt, QString(), {}};
+        for (const QString &e : entradas) {
+            FilmeListagem f;
+            f.streamId = ++id;
+            f.nome = nome(e);
+            g.entradas.push_back(f.comFonte(e.section(u'|', 0, 0)));
+        }
+        titulo = Titulo::deGrupoFilmes(g, clientesAB());
+    }
+    QVERIFY(titulo);
+    const QStringList &lista = serie ? titulo->seriesRotulos() : titulo->fontesRotulos;
+    QCOMPARE(lista, rotulos);
+    for (qsizetype i = 0; i < lista.size(); ++i) {
+        for (qsizetype k = 0; k < i; ++k) {
+            QCOMPARE(lista[i].constData() == lista[k].constData(), lista[i] == lista[k]);
+        }
+    }
 }
 
 void TesteListagensCatalogo::listagemGuardaOsGruposSemFolga() {

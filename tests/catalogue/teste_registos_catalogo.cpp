@@ -75,6 +75,8 @@ private Q_SLOTS:
     void opcionaisAusentesNaoSaoVazios();
     void tituloRecusaFormaInvalida_data();
     void tituloRecusaFormaInvalida();
+    void rotulosIguaisLidosPartilhados_data();
+    void rotulosIguaisLidosPartilhados();
     void copiarComEComFontesDe();
     void detalhesPartilhadosSoMudamNaCopia();
     void aplicarDetalhesSoNaMesmaObra();
@@ -82,6 +84,7 @@ private Q_SLOTS:
     void duracaoFilme_data();
     void duracaoFilme();
     void canalIdaEVoltaEHorasInvalidas();
+    void variantesIguaisLidasPartilhadas();
     void idsDeVariantesLidosEmPartes_data();
     void idsDeVariantesLidosEmPartes();
     void escritaDiretaIgualAoDump_data();
@@ -239,6 +242,61 @@ void TesteRegistosCatalogo::tituloRecusaFormaInvalida() {
     QVERIFY_THROWS_EXCEPTION(ErroFormatoCatalogo, Titulo::deJson(j));
 }
 
+void TesteRegistosCatalogo::rotulosIguaisLidosPartilhados_data() {
+    QTest::addColumn<QStringList>("rotulos");
+    // For each label, the first one it must share its text with.
+    QTest::addColumn<QList<int>>("partilhaCom");
+    QTest::newRow("um") << QStringList{"Heat"} << QList<int>{0};
+    QTest::newRow("três iguais") << QStringList{"Heat 4K", "Heat 4K", "Heat 4K"} << QList<int>{0, 0, 0};
+    QTest::newRow("diferentes") << QStringList{"Heat 4K", "Heat HD", "heat 4k"} << QList<int>{0, 1, 2};
+    QTest::newRow("iguais entre outros")
+        << QStringList{"A", "B", "A", "", "B", ""} << QList<int>{0, 1, 0, 3, 1, 3};
+    // Past the first few, a label is only matched against those few.
+    QStringList longa;
+    QList<int> partilhas;
+    for (int i = 0; i < 12; ++i) {
+        longa << QStringLiteral("copia %1").arg(i);
+        partilhas << i;
+    }
+    longa << QStringLiteral("copia 2");
+    partilhas << 2;
+    QTest::newRow("lista longa") << longa << partilhas;
+}
+
+// A stored title whose copies carry the same name reads them back as one text,
+// in both readers and for films and series alike; the values are as written.
+void TesteRegistosCatalogo::rotulosIguaisLidosPartilhados() {
+    QFETCH(QStringList, rotulos);
+    QFETCH(QList<int>, partilhaCom);
+    Titulo titulo = tituloCompleto();
+    titulo.fontesRotulos = rotulos;
+    titulo.fontesOrigem = QStringList(rotulos.size(), QStringLiteral("a1"));
+    titulo.fontesUrl = QStringList(rotulos.size(), QStringLiteral("http://h/movie/u/p/1.mp4"));
+    SeriesTitulo series;
+    series.rotulos = rotulos;
+    titulo.definirSeries(series);
+    std::string texto;
+    EscritorJson escritor(texto);
+    titulo.escreverJson(escritor);
+
+    const Titulo lido = Titulo::deJson(JsonCatalogo::parse(texto));
+    simdjson::dom::parser leitor;
+    const Titulo lidoRapido = Titulo::deJsonRapido(ValorRapido(leitor.parse(texto).value()));
+    for (const Titulo &t : {lido, lidoRapido}) {
+        QCOMPARE(t, titulo);
+        for (const QStringList &lista : {t.fontesRotulos, t.seriesRotulos()}) {
+            QCOMPARE(lista, rotulos);
+            for (qsizetype i = 0; i < lista.size(); ++i) {
+                for (qsizetype k = 0; k < i; ++k) {
+                    const bool partilhados = lista[i].constData() == lista[k].constData();
+                    QVERIFY2(partilhados == (partilhaCom[i] == partilhaCom[k]),
+                             qPrintable(QStringLiteral("%1 e %2").arg(i).arg(k)));
+                }
+            }
+        }
+    }
+}
+
 void TesteRegistosCatalogo::copiarComEComFontesDe() {
     const auto original = std::make_shared<const Titulo>(tituloCompleto());
     const TituloPtr copia = original->copiarCom({.synopsis = QStringLiteral("Nova sinopse")});
@@ -369,6 +427,42 @@ void TesteRegistosCatalogo::duracaoFilme() {
     QCOMPARE(t.duracaoFilme(), duracao);
     t.tipo = TipoTitulo::serie;
     QCOMPARE(t.duracaoFilme(), std::optional<std::chrono::minutes>());
+}
+
+// A stored channel's variants read back share the texts of their equal names
+// and quality labels, the labels across channels too; the values are as written.
+void TesteRegistosCatalogo::variantesIguaisLidasPartilhadas() {
+    const QStringList nomes{"ESPN HD", "ESPN", "ESPN HD", "ESPN", "ESPN FHD", "ESPN HD", "espn hd"};
+    const QList<std::optional<QString>> qualidades{QStringLiteral("HD"), std::nullopt, QStringLiteral("HD"),
+                                                   std::nullopt, QStringLiteral("FHD"), QStringLiteral("HD"),
+                                                   QStringLiteral("hd")};
+    Canal c;
+    c.id = QStringLiteral("xa1:1");
+    c.name = QStringLiteral("ESPN");
+    c.url = QStringLiteral("http://a/live/u/p/1.ts");
+    for (qsizetype i = 0; i < nomes.size(); ++i) {
+        c.variantes.push_back(VarianteCanal{QStringLiteral("xa1:%1").arg(i + 1), nomes[i],
+                                            QStringLiteral("http://a/live/u/p/%1.ts").arg(i + 1), qualidades[i],
+                                            std::nullopt, double(i)});
+    }
+    const std::string texto = c.paraJson().dump();
+    const Canal lido = Canal::deJson(JsonCatalogo::parse(texto));
+    const Canal outro = Canal::deJson(JsonCatalogo::parse(texto));
+    QCOMPARE(lido, c);
+    QCOMPARE(outro, c);
+    for (qsizetype i = 0; i < nomes.size(); ++i) {
+        const VarianteCanal &v = lido.variantes[i];
+        for (qsizetype k = 0; k < i; ++k) {
+            const VarianteCanal &w = lido.variantes[k];
+            QCOMPARE(v.nome.constData() == w.nome.constData(), v.nome == w.nome);
+            if (v.qualidade && w.qualidade) {
+                QCOMPARE(v.qualidade->constData() == w.qualidade->constData(), *v.qualidade == *w.qualidade);
+            }
+        }
+        if (v.qualidade) {
+            QCOMPARE(v.qualidade->constData(), outro.variantes[i].qualidade->constData());
+        }
+    }
 }
 
 void TesteRegistosCatalogo::canalIdaEVoltaEHorasInvalidas() {
