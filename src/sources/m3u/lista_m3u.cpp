@@ -467,19 +467,20 @@ public:
             if (lidos && !titulo->isEmpty()) {
                 grupo = gruposTitulos_.grupo(*titulo, lidos->hashGrupo);
             }
-            // A channel's or a film's group title is only read for its
-            // category, which the group holds: it stays a view.
+            // A group title found stays a view in the entry: the group's
+            // text is handed on beside it. The entry is let go on the thread
+            // that read it, which must not touch this thread's texts' counts.
             if (!grupo) {
                 *titulo = titulosGrupos_.texto(*titulo);
-            } else if (item.tipo == M3UKind::episode) {
-                *titulo = grupo->texto;
             }
         }
         const IdEExtensaoLidos *endereco = lidos ? &lidos->endereco : nullptr;
         switch (item.tipo) {
         case M3UKind::live: canal(std::move(item), endereco, grupo); break;
         case M3UKind::movie: filme(std::move(item), endereco, grupo); break;
-        case M3UKind::episode: episodio(std::move(item), endereco, lidos ? lidos->idSerie : 0); break;
+        case M3UKind::episode:
+            episodio(std::move(item), endereco, lidos ? lidos->idSerie : 0, grupo ? &grupo->texto : nullptr);
+            break;
         }
     }
 
@@ -585,8 +586,8 @@ private:
     // Episodes gather by group title, normalised title and year, in order of
     // first appearance. Within a group the first item of each season and
     // episode is the one a stable sort would keep; later ones go at once.
-    void episodio(ParsedItem &&item, const IdEExtensaoLidos *lidos, qint64 idSerie) {
-        const qsizetype grupo = grupoDe(item, idSerie);
+    void episodio(ParsedItem &&item, const IdEExtensaoLidos *lidos, qint64 idSerie, const QString *textoGrupo) {
+        const qsizetype grupo = grupoDe(item, idSerie, textoGrupo);
         Grupo &g = grupos_[grupo];
         const int temporada = item.temporada.value_or(0), numero = item.episodio.value_or(0);
         // Most groups hold a few episodes: looking through them is cheaper
@@ -643,10 +644,13 @@ private:
 
     // Each table is looked up once: a new key's place is taken in the same
     // look-up that finds it missing. With `idLido`, the series' id its reading
-    // thread worked out, the group is found by that id alone.
-    qsizetype grupoDe(const ParsedItem &item, qint64 idLido) {
+    // thread worked out, the group is found by that id alone. `textoGrupo`,
+    // when given, is the shared text of the entry's group title.
+    qsizetype grupoDe(const ParsedItem &item, qint64 idLido, const QString *textoGrupo) {
         static const QString semGrupo;
-        const QString &grupoTexto = item.entrada.groupTitle ? *item.entrada.groupTitle : semGrupo;
+        const QString &grupoTexto = textoGrupo                ? *textoGrupo
+                                    : item.entrada.groupTitle ? *item.entrada.groupTitle
+                                                              : semGrupo;
         GrupoLembrado *lembrado = nullptr;
         LugarEpisodio lugar;
         qint64 idSerie = idLido;
@@ -1058,6 +1062,8 @@ public:
     // The first piece only with a fresh reader: it reads the header.
     void ler(const QByteArray &bytes, PedacoLista &p, bool primeiro) {
         atual_ = p.lugar;
+        p.lugar->itens.clear();
+        p.lugar->enderecos.clear();
         try {
             QStringDecoder utf8(QStringDecoder::Utf8);
             const QByteArrayView pedaco = QByteArrayView(bytes).sliced(p.inicio, p.fim - p.inicio);
@@ -1188,9 +1194,11 @@ struct LeituraEmPedacos {
                 previsto = true;
                 construtor.prever(double(p.fim) / double(bytes.size()));
             }
+            // The entries are let go by whoever reads the next piece into
+            // their place, off this thread, which sets the pace: an episode
+            // holds cleaned titles its reader shares, and letting them go here
+            // would fetch their counts of users from that reader's core.
             const std::lock_guard trancado(trinco);
-            p.lugar->itens.clear();
-            p.lugar->enderecos.clear();
             construidos = i + 1;
             mudou.notify_all();
         }
