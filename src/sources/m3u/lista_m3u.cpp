@@ -2,6 +2,7 @@
 
 #include "net/gzip_limitado.h"
 #include "sources/m3u/erros_lista_m3u.h"
+#include "sources/m3u/paginas_adiante.h"
 #include "sources/xtream/xtream_exception.h"
 
 #include <QHash>
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <charconv>
 #include <condition_variable>
+#include <deque>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -236,7 +238,7 @@ public:
         }
         if (livre_ < n + 1) {
             largarReserva();
-            bloco_ = QString(tamanhoBloco, Qt::Uninitialized);
+            bloco_ = novoBloco();
             // Taken while the block has no other reference: it never detaches.
             cursor_ = reinterpret_cast<char16_t *>(bloco_.data());
             livre_ = tamanhoBloco;
@@ -264,6 +266,15 @@ public:
 
     // A value as a record keeps it, trimmed (none when that leaves nothing),
     // in the blocks.
+    // From now on blocks are made a few ahead of their use, their pages
+    // asked of `paginas` meanwhile.
+    void adiantar(PaginasAdiante *paginas) { paginas_ = paginas; }
+    // The blocks made ahead go: no text comes any more.
+    void largarAdiante() {
+        paginas_ = nullptr;
+        adiante_.clear();
+    }
+
     std::optional<QString> copiaAparada(const std::optional<QString> &v) {
         if (!v || v->isEmpty()) {
             return std::nullopt;
@@ -288,8 +299,27 @@ private:
         }
     }
 
+    QString novoBloco() {
+        if (!paginas_) {
+            return QString(tamanhoBloco, Qt::Uninitialized);
+        }
+        // Made four at a time, when one is left: one ask of the pages for
+        // every four blocks.
+        if (adiante_.size() <= 1) {
+            for (int k = 0; k < 4; ++k) {
+                adiante_.emplace_back(tamanhoBloco, Qt::Uninitialized);
+                paginas_->pedir(adiante_.back().constData(), std::size_t(tamanhoBloco) * sizeof(QChar));
+            }
+        }
+        QString b = std::move(adiante_.front());
+        adiante_.pop_front();
+        return b;
+    }
+
     static constexpr qsizetype tamanhoBloco = 32 * 1024;
     static constexpr qsizetype maiorPartilhado = 1024;
+    PaginasAdiante *paginas_ = nullptr;
+    std::deque<QString> adiante_;
     QString bloco_;
     qsizetype reserva_ = 0;
     char16_t *cursor_ = nullptr;
@@ -518,9 +548,39 @@ public:
         lista_.urlPorCanal.reserve(canais);
         lista_.filmes.reserve(filmes);
         lista_.entradasFilmes.reserve(filmes);
+        // A list this large takes thousands of fresh pages for what it keeps.
+        paginas_.emplace();
+        textos_.adiantar(&*paginas_);
+        adiantarCanais();
+        adiantarFilmes();
     }
 
 private:
+    // The pages just past the records and table entries written so far.
+    // A list reserved and then only appended to has its room from its first
+    // record on.
+    template <typename T> void adiantar(const QList<T> &lista, const char *&ate) {
+        paginas_->avancar(lista.constData() + lista.size(), lista.constData() + lista.capacity(), ate);
+    }
+    template <typename V> void adiantar(const TabelaIdsM3u<V> &tabela, const char *&ate) {
+        const auto [de, ate_] = tabela.livre();
+        if (de) {
+            paginas_->avancar(de, ate_, ate);
+        }
+    }
+    void adiantarCanais() {
+        if (paginas_) {
+            adiantar(lista_.canais, adiante_.canais);
+            adiantar(lista_.urlPorCanal, adiante_.urlPorCanal);
+        }
+    }
+    void adiantarFilmes() {
+        if (paginas_) {
+            adiantar(lista_.filmes, adiante_.filmes);
+            adiantar(lista_.entradasFilmes, adiante_.entradasFilmes);
+        }
+    }
+
     void contar() {
         if (++entradas_ > limiteEntradas_) {
             const qint64 mb = (textoLido_ + 1'048'575) / 1'048'576;
@@ -548,6 +608,7 @@ private:
                               : catCanais_.categoria(e.groupTitle);
         c.icone = textos_.copiaAparada(e.tvgLogo);
         c.epgId = textos_.copiaAparada(e.tvgId);
+        adiantarCanais();
     }
 
     void filme(ParsedItem &&item, const IdEExtensaoLidos *lidos, GruposLista::Grupo *grupo) {
@@ -581,6 +642,7 @@ private:
         f.extensao = endereco.extensao ? std::move(*endereco.extensao) : QStringLiteral("mp4");
         f.icone = aparadoOuNada(e.tvgLogo);
         *lugar->lugar = FilmeM3u{std::move(e.nome), std::move(e.tvgLogo), std::move(e.url)};
+        adiantarFilmes();
     }
 
     // Episodes gather by group title, normalised title and year, in order of
@@ -722,6 +784,11 @@ private:
 
     qint64 limiteEntradas_;
     const qint64 &textoLido_;
+    // Once room was made for a large list: its pages asked for ahead of use.
+    std::optional<PaginasAdiante> paginas_;
+    struct {
+        const char *canais = nullptr, *urlPorCanal = nullptr, *filmes = nullptr, *entradasFilmes = nullptr;
+    } adiante_;
     bool gruposComoVistas_ = false;
     qint64 entradas_ = 0;
     bool previsto_ = false;
@@ -748,9 +815,22 @@ ListaM3u ConstrutorListaM3u::concluir(const std::optional<QString> &urlGuia) {
     tomados_ = {};
     indiceGrupo_ = {};
     grupoPorLugar_ = {};
+    // The blocks made ahead for texts go back to the heap first, which gives
+    // their room to what is made below.
+    textos_.largarAdiante();
     lista_.series.reserve(grupos_.size());
     lista_.gruposSeries.reserve(grupos_.size());
     lista_.urlPorEpisodio.reserve(episodios_);
+    if (paginas_) {
+        // Each filled once from its start, while the episodes are ordered.
+        const auto pedir = [&](std::pair<const void *, const void *> r) {
+            paginas_->pedir(r.first, std::size_t(static_cast<const char *>(r.second) -
+                                                 static_cast<const char *>(r.first)));
+        };
+        pedir({lista_.series.constData(), lista_.series.constData() + lista_.series.capacity()});
+        pedir(lista_.gruposSeries.livre());
+        pedir(lista_.urlPorEpisodio.livre());
+    }
     // The series' id table as `TabelaIds` keeps it, by the groups' own keys:
     // their texts are made only when two land on one id.
     TabelaIdsM3u<const ChaveGrupoEpisodio *> idsSeries;
