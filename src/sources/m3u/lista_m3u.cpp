@@ -1204,7 +1204,11 @@ struct LeituraEmPedacos {
     std::vector<PedacoLista> pedacos;
     std::vector<LugarPedaco> lugares; // the pieces read ahead, in turn
     std::mutex trinco;
-    std::condition_variable mudou;
+    // Each side is woken only for what it waits for: a wake-up is a call
+    // into the system for the thread that makes it, and the building thread
+    // would make one for every reader after every piece.
+    std::condition_variable paraConstrutor; // a piece was read
+    std::condition_variable paraLeitores;   // a place came free, or no piece is left
     qsizetype proximo = 0;     // the next piece no one took to read
     qsizetype construidos = 0; // the pieces the list was built from
     bool parar = false;
@@ -1219,16 +1223,17 @@ struct LeituraEmPedacos {
         LeitorPedacos leitor;
         std::unique_lock trancado(trinco);
         while (true) {
-            mudou.wait(trancado, [&] { return parar || proximo >= n() || cabe(proximo); });
+            paraLeitores.wait(trancado, [&] { return parar || proximo >= n() || cabe(proximo); });
             if (parar || proximo >= n()) {
                 return;
             }
             const qsizetype j = proximo++;
+            tomado();
             trancado.unlock();
             leitor.ler(bytes, pedacos[std::size_t(j)], j == 0);
             trancado.lock();
             pedacos[std::size_t(j)].pronto = true;
-            mudou.notify_all();
+            paraConstrutor.notify_one();
         }
     }
 
@@ -1244,17 +1249,17 @@ struct LeituraEmPedacos {
             PedacoLista &p = pedacos[std::size_t(i)];
             {
                 std::unique_lock trancado(trinco);
-                mudou.wait(trancado, [&] { return parar || p.pronto || (proximo == i && cabe(i)); });
+                paraConstrutor.wait(trancado, [&] { return parar || p.pronto || (proximo == i && cabe(i)); });
                 if (parar) {
                     return std::nullopt;
                 }
                 if (!p.pronto) {
                     ++proximo;
+                    tomado();
                     trancado.unlock();
                     leitor->ler(bytes, p, i == 0);
                     trancado.lock();
                     p.pronto = true;
-                    mudou.notify_all();
                 }
             }
             if (p.falhou) {
@@ -1278,9 +1283,10 @@ struct LeituraEmPedacos {
             // their place, off this thread, which sets the pace: an episode
             // holds cleaned titles its reader shares, and letting them go here
             // would fetch their counts of users from that reader's core.
+            // One place came free: one reader takes it.
             const std::lock_guard trancado(trinco);
             construidos = i + 1;
-            mudou.notify_all();
+            paraLeitores.notify_one();
         }
         // What reading holds goes before the series are made, the list's
         // largest moment: the pieces' room, and this thread's reader with what
@@ -1293,10 +1299,19 @@ struct LeituraEmPedacos {
         return construtor.concluir(pedacos.front().urlGuia);
     }
 
+    // A piece was taken; once the last one is, every reader that waits for
+    // a place goes.
+    void tomado() {
+        if (proximo >= n()) {
+            paraLeitores.notify_all();
+        }
+    }
+
     void pararTudo() {
         const std::lock_guard trancado(trinco);
         parar = true;
-        mudou.notify_all();
+        paraConstrutor.notify_all();
+        paraLeitores.notify_all();
     }
 };
 
