@@ -16,7 +16,10 @@
 // download holds it: the panel's replies are handed over to the reading,
 // which lets each go once read; the peak is reset before each one); par_ms = the peer's
 // median; razao = ms / par_ms; base_MB = the process's resident memory as the
-// first reading began (for m3u, the input and the libraries). The peak starts
+// first reading began (for m3u, the input and the libraries); faltas = the
+// median of a reading's page faults, every thread's (m3u, painel), faltas_fio
+// the calling thread's own (m3u: the one that builds the list, whose pace
+// the reading takes). The peak starts
 // from what the process holds, which after an earlier row includes the heap
 // that row left: for memory, run each row in a process of its own
 // (--benchmark_filter=m3u). Run on a quiet machine:
@@ -133,17 +136,18 @@ void relatar(benchmark::State &estado, const std::vector<double> &tempos, const 
 
 struct Medicao {
     std::vector<double> tempos, cpu;
-    // The process's page faults during each reading, every thread's together.
-    std::vector<double> faltas;
+    // The process's page faults during each reading, every thread's together,
+    // and the calling thread's own.
+    std::vector<double> faltas, faltasFio;
     double pico = 0;
     // What the process held as the first reading began (the input included).
     double base = 0;
     qsizetype registos = 0;
 };
 
-long faltasPagina() {
+long faltasPagina(int quem = RUSAGE_SELF) {
     rusage uso{};
-    getrusage(RUSAGE_SELF, &uso);
+    getrusage(quem, &uso);
     return uso.ru_minflt + uso.ru_majflt;
 }
 
@@ -163,12 +167,13 @@ Medicao medir(benchmark::State &estado, Ler &&ler, Contar &&contar, const std::f
         if (m.tempos.empty()) {
             m.base = memoriaMb("VmRSS:");
         }
-        const long faltasAntes = faltasPagina();
+        const long faltasAntes = faltasPagina(), faltasFioAntes = faltasPagina(RUSAGE_THREAD);
         const Cronometro relogio;
         std::optional<std::invoke_result_t<Ler>> r(ler());
         m.tempos.push_back(relogio.parede());
         m.cpu.push_back(relogio.cpu());
         m.faltas.push_back(double(faltasPagina() - faltasAntes));
+        m.faltasFio.push_back(double(faltasPagina(RUSAGE_THREAD) - faltasFioAntes));
         m.pico = std::max(m.pico, picoMb());
         m.registos = contar(*r);
         estado.PauseTiming();
@@ -203,6 +208,8 @@ void m3u(benchmark::State &estado) {
     estado.counters["registos"] = double(m.registos);
     estado.counters["MB_entrada"] = double(lista.size()) / 1e6;
     estado.counters["base_MB"] = m.base;
+    estado.counters["faltas"] = mediana(m.faltas);
+    estado.counters["faltas_fio"] = mediana(m.faltasFio);
     relatar(estado, tempos, cpu, pico, par, "JS playlist parser");
 }
 BENCHMARK(m3u)->Unit(benchmark::kMillisecond)->Iterations(7)->UseRealTime();

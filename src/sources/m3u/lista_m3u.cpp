@@ -2,6 +2,7 @@
 
 #include "net/gzip_limitado.h"
 #include "sources/m3u/erros_lista_m3u.h"
+#include "sources/m3u/paginas_adiante.h"
 #include "sources/xtream/xtream_exception.h"
 
 #include <QHash>
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <charconv>
 #include <condition_variable>
+#include <deque>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -236,7 +238,7 @@ public:
         }
         if (livre_ < n + 1) {
             largarReserva();
-            bloco_ = QString(tamanhoBloco, Qt::Uninitialized);
+            bloco_ = novoBloco();
             // Taken while the block has no other reference: it never detaches.
             cursor_ = reinterpret_cast<char16_t *>(bloco_.data());
             livre_ = tamanhoBloco;
@@ -264,6 +266,15 @@ public:
 
     // A value as a record keeps it, trimmed (none when that leaves nothing),
     // in the blocks.
+    // From now on blocks are made a few ahead of their use, their pages
+    // asked of `paginas` meanwhile.
+    void adiantar(PaginasAdiante *paginas) { paginas_ = paginas; }
+    // The blocks made ahead go: no text comes any more.
+    void largarAdiante() {
+        paginas_ = nullptr;
+        adiante_.clear();
+    }
+
     std::optional<QString> copiaAparada(const std::optional<QString> &v) {
         if (!v || v->isEmpty()) {
             return std::nullopt;
@@ -288,8 +299,27 @@ private:
         }
     }
 
+    QString novoBloco() {
+        if (!paginas_) {
+            return QString(tamanhoBloco, Qt::Uninitialized);
+        }
+        // Made four at a time, when one is left: one ask of the pages for
+        // every four blocks.
+        if (adiante_.size() <= 1) {
+            for (int k = 0; k < 4; ++k) {
+                adiante_.emplace_back(tamanhoBloco, Qt::Uninitialized);
+                paginas_->pedir(adiante_.back().constData(), std::size_t(tamanhoBloco) * sizeof(QChar));
+            }
+        }
+        QString b = std::move(adiante_.front());
+        adiante_.pop_front();
+        return b;
+    }
+
     static constexpr qsizetype tamanhoBloco = 32 * 1024;
     static constexpr qsizetype maiorPartilhado = 1024;
+    PaginasAdiante *paginas_ = nullptr;
+    std::deque<QString> adiante_;
     QString bloco_;
     qsizetype reserva_ = 0;
     char16_t *cursor_ = nullptr;
@@ -467,19 +497,20 @@ public:
             if (lidos && !titulo->isEmpty()) {
                 grupo = gruposTitulos_.grupo(*titulo, lidos->hashGrupo);
             }
-            // A channel's or a film's group title is only read for its
-            // category, which the group holds: it stays a view.
+            // A group title found stays a view in the entry: the group's
+            // text is handed on beside it. The entry is let go on the thread
+            // that read it, which must not touch this thread's texts' counts.
             if (!grupo) {
                 *titulo = titulosGrupos_.texto(*titulo);
-            } else if (item.tipo == M3UKind::episode) {
-                *titulo = grupo->texto;
             }
         }
         const IdEExtensaoLidos *endereco = lidos ? &lidos->endereco : nullptr;
         switch (item.tipo) {
         case M3UKind::live: canal(std::move(item), endereco, grupo); break;
         case M3UKind::movie: filme(std::move(item), endereco, grupo); break;
-        case M3UKind::episode: episodio(std::move(item), endereco, lidos ? lidos->idSerie : 0); break;
+        case M3UKind::episode:
+            episodio(std::move(item), endereco, lidos ? lidos->idSerie : 0, grupo ? &grupo->texto : nullptr);
+            break;
         }
     }
 
@@ -517,9 +548,39 @@ public:
         lista_.urlPorCanal.reserve(canais);
         lista_.filmes.reserve(filmes);
         lista_.entradasFilmes.reserve(filmes);
+        // A list this large takes thousands of fresh pages for what it keeps.
+        paginas_.emplace();
+        textos_.adiantar(&*paginas_);
+        adiantarCanais();
+        adiantarFilmes();
     }
 
 private:
+    // The pages just past the records and table entries written so far.
+    // A list reserved and then only appended to has its room from its first
+    // record on.
+    template <typename T> void adiantar(const QList<T> &lista, const char *&ate) {
+        paginas_->avancar(lista.constData() + lista.size(), lista.constData() + lista.capacity(), ate);
+    }
+    template <typename V> void adiantar(const TabelaIdsM3u<V> &tabela, const char *&ate) {
+        const auto [de, ate_] = tabela.livre();
+        if (de) {
+            paginas_->avancar(de, ate_, ate);
+        }
+    }
+    void adiantarCanais() {
+        if (paginas_) {
+            adiantar(lista_.canais, adiante_.canais);
+            adiantar(lista_.urlPorCanal, adiante_.urlPorCanal);
+        }
+    }
+    void adiantarFilmes() {
+        if (paginas_) {
+            adiantar(lista_.filmes, adiante_.filmes);
+            adiantar(lista_.entradasFilmes, adiante_.entradasFilmes);
+        }
+    }
+
     void contar() {
         if (++entradas_ > limiteEntradas_) {
             const qint64 mb = (textoLido_ + 1'048'575) / 1'048'576;
@@ -547,6 +608,7 @@ private:
                               : catCanais_.categoria(e.groupTitle);
         c.icone = textos_.copiaAparada(e.tvgLogo);
         c.epgId = textos_.copiaAparada(e.tvgId);
+        adiantarCanais();
     }
 
     void filme(ParsedItem &&item, const IdEExtensaoLidos *lidos, GruposLista::Grupo *grupo) {
@@ -580,13 +642,14 @@ private:
         f.extensao = endereco.extensao ? std::move(*endereco.extensao) : QStringLiteral("mp4");
         f.icone = aparadoOuNada(e.tvgLogo);
         *lugar->lugar = FilmeM3u{std::move(e.nome), std::move(e.tvgLogo), std::move(e.url)};
+        adiantarFilmes();
     }
 
     // Episodes gather by group title, normalised title and year, in order of
     // first appearance. Within a group the first item of each season and
     // episode is the one a stable sort would keep; later ones go at once.
-    void episodio(ParsedItem &&item, const IdEExtensaoLidos *lidos, qint64 idSerie) {
-        const qsizetype grupo = grupoDe(item, idSerie);
+    void episodio(ParsedItem &&item, const IdEExtensaoLidos *lidos, qint64 idSerie, const QString *textoGrupo) {
+        const qsizetype grupo = grupoDe(item, idSerie, textoGrupo);
         Grupo &g = grupos_[grupo];
         const int temporada = item.temporada.value_or(0), numero = item.episodio.value_or(0);
         // Most groups hold a few episodes: looking through them is cheaper
@@ -643,10 +706,13 @@ private:
 
     // Each table is looked up once: a new key's place is taken in the same
     // look-up that finds it missing. With `idLido`, the series' id its reading
-    // thread worked out, the group is found by that id alone.
-    qsizetype grupoDe(const ParsedItem &item, qint64 idLido) {
+    // thread worked out, the group is found by that id alone. `textoGrupo`,
+    // when given, is the shared text of the entry's group title.
+    qsizetype grupoDe(const ParsedItem &item, qint64 idLido, const QString *textoGrupo) {
         static const QString semGrupo;
-        const QString &grupoTexto = item.entrada.groupTitle ? *item.entrada.groupTitle : semGrupo;
+        const QString &grupoTexto = textoGrupo                ? *textoGrupo
+                                    : item.entrada.groupTitle ? *item.entrada.groupTitle
+                                                              : semGrupo;
         GrupoLembrado *lembrado = nullptr;
         LugarEpisodio lugar;
         qint64 idSerie = idLido;
@@ -718,6 +784,11 @@ private:
 
     qint64 limiteEntradas_;
     const qint64 &textoLido_;
+    // Once room was made for a large list: its pages asked for ahead of use.
+    std::optional<PaginasAdiante> paginas_;
+    struct {
+        const char *canais = nullptr, *urlPorCanal = nullptr, *filmes = nullptr, *entradasFilmes = nullptr;
+    } adiante_;
     bool gruposComoVistas_ = false;
     qint64 entradas_ = 0;
     bool previsto_ = false;
@@ -744,9 +815,22 @@ ListaM3u ConstrutorListaM3u::concluir(const std::optional<QString> &urlGuia) {
     tomados_ = {};
     indiceGrupo_ = {};
     grupoPorLugar_ = {};
+    // The blocks made ahead for texts go back to the heap first, which gives
+    // their room to what is made below.
+    textos_.largarAdiante();
     lista_.series.reserve(grupos_.size());
     lista_.gruposSeries.reserve(grupos_.size());
     lista_.urlPorEpisodio.reserve(episodios_);
+    if (paginas_) {
+        // Each filled once from its start, while the episodes are ordered.
+        const auto pedir = [&](std::pair<const void *, const void *> r) {
+            paginas_->pedir(r.first, std::size_t(static_cast<const char *>(r.second) -
+                                                 static_cast<const char *>(r.first)));
+        };
+        pedir({lista_.series.constData(), lista_.series.constData() + lista_.series.capacity()});
+        pedir(lista_.gruposSeries.livre());
+        pedir(lista_.urlPorEpisodio.livre());
+    }
     // The series' id table as `TabelaIds` keeps it, by the groups' own keys:
     // their texts are made only when two land on one id.
     TabelaIdsM3u<const ChaveGrupoEpisodio *> idsSeries;
@@ -1058,6 +1142,8 @@ public:
     // The first piece only with a fresh reader: it reads the header.
     void ler(const QByteArray &bytes, PedacoLista &p, bool primeiro) {
         atual_ = p.lugar;
+        p.lugar->itens.clear();
+        p.lugar->enderecos.clear();
         try {
             QStringDecoder utf8(QStringDecoder::Utf8);
             const QByteArrayView pedaco = QByteArrayView(bytes).sliced(p.inicio, p.fim - p.inicio);
@@ -1118,7 +1204,11 @@ struct LeituraEmPedacos {
     std::vector<PedacoLista> pedacos;
     std::vector<LugarPedaco> lugares; // the pieces read ahead, in turn
     std::mutex trinco;
-    std::condition_variable mudou;
+    // Each side is woken only for what it waits for: a wake-up is a call
+    // into the system for the thread that makes it, and the building thread
+    // would make one for every reader after every piece.
+    std::condition_variable paraConstrutor; // a piece was read
+    std::condition_variable paraLeitores;   // a place came free, or no piece is left
     qsizetype proximo = 0;     // the next piece no one took to read
     qsizetype construidos = 0; // the pieces the list was built from
     bool parar = false;
@@ -1133,16 +1223,17 @@ struct LeituraEmPedacos {
         LeitorPedacos leitor;
         std::unique_lock trancado(trinco);
         while (true) {
-            mudou.wait(trancado, [&] { return parar || proximo >= n() || cabe(proximo); });
+            paraLeitores.wait(trancado, [&] { return parar || proximo >= n() || cabe(proximo); });
             if (parar || proximo >= n()) {
                 return;
             }
             const qsizetype j = proximo++;
+            tomado();
             trancado.unlock();
             leitor.ler(bytes, pedacos[std::size_t(j)], j == 0);
             trancado.lock();
             pedacos[std::size_t(j)].pronto = true;
-            mudou.notify_all();
+            paraConstrutor.notify_one();
         }
     }
 
@@ -1158,17 +1249,17 @@ struct LeituraEmPedacos {
             PedacoLista &p = pedacos[std::size_t(i)];
             {
                 std::unique_lock trancado(trinco);
-                mudou.wait(trancado, [&] { return parar || p.pronto || (proximo == i && cabe(i)); });
+                paraConstrutor.wait(trancado, [&] { return parar || p.pronto || (proximo == i && cabe(i)); });
                 if (parar) {
                     return std::nullopt;
                 }
                 if (!p.pronto) {
                     ++proximo;
+                    tomado();
                     trancado.unlock();
                     leitor->ler(bytes, p, i == 0);
                     trancado.lock();
                     p.pronto = true;
-                    mudou.notify_all();
                 }
             }
             if (p.falhou) {
@@ -1188,11 +1279,14 @@ struct LeituraEmPedacos {
                 previsto = true;
                 construtor.prever(double(p.fim) / double(bytes.size()));
             }
+            // The entries are let go by whoever reads the next piece into
+            // their place, off this thread, which sets the pace: an episode
+            // holds cleaned titles its reader shares, and letting them go here
+            // would fetch their counts of users from that reader's core.
+            // One place came free: one reader takes it.
             const std::lock_guard trancado(trinco);
-            p.lugar->itens.clear();
-            p.lugar->enderecos.clear();
             construidos = i + 1;
-            mudou.notify_all();
+            paraLeitores.notify_one();
         }
         // What reading holds goes before the series are made, the list's
         // largest moment: the pieces' room, and this thread's reader with what
@@ -1205,10 +1299,19 @@ struct LeituraEmPedacos {
         return construtor.concluir(pedacos.front().urlGuia);
     }
 
+    // A piece was taken; once the last one is, every reader that waits for
+    // a place goes.
+    void tomado() {
+        if (proximo >= n()) {
+            paraLeitores.notify_all();
+        }
+    }
+
     void pararTudo() {
         const std::lock_guard trancado(trinco);
         parar = true;
-        mudou.notify_all();
+        paraConstrutor.notify_all();
+        paraLeitores.notify_all();
     }
 };
 

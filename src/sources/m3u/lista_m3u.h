@@ -13,6 +13,7 @@
 #include <bit>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace zuna {
@@ -107,6 +108,16 @@ public:
         if (d_ && !d_->lugares.empty()) {
             __builtin_prefetch(&d_->lugares[inicio(id, *d_)], 1);
         }
+    }
+
+    // The room the next entries are written into, from the end of the last
+    // one to the end of what was reserved (none before anything was).
+    std::pair<const void *, const void *> livre() const {
+        if (!d_) {
+            return {nullptr, nullptr};
+        }
+        const Entrada *const e = d_->entradas.data();
+        return {e + d_->entradas.size(), e + d_->entradas.capacity()};
     }
 
     void reserve(qsizetype n) {
