@@ -1,6 +1,7 @@
 #include "catalogue/canal.h"
 
 #include "catalogue/escrita_enderecos.h"
+#include "catalogue/partilha_recente.h"
 
 #include <nlohmann/json.hpp>
 
@@ -153,23 +154,10 @@ void Canal::escreverJson(EscritorJson &j, EscritaEnderecos *enderecos) const {
 namespace {
 
 // Quality labels are a handful of short texts ("HD", "FHD", ...) repeated over
-// every channel: each read is made the one of the last few met on this thread.
+// every channel.
+struct QualidadesCanal;
 QString qualidadePartilhada(const QString &qualidade) {
-    constexpr std::size_t kGuardadas = 16;
-    thread_local std::vector<QString> vistas;
-    thread_local std::size_t seguinte = 0;
-    for (const QString &v : vistas) {
-        if (v == qualidade) {
-            return v;
-        }
-    }
-    if (vistas.size() < kGuardadas) {
-        vistas.push_back(qualidade);
-    } else {
-        vistas[seguinte] = qualidade;
-        seguinte = (seguinte + 1) % kGuardadas;
-    }
-    return qualidade;
+    return partilhaRecente<QualidadesCanal>(qualidade, [](const QString &q) { return q; });
 }
 
 // A channel read back holds a variant for each stream of each source, and the

@@ -2,6 +2,7 @@
 #include "platform/diagnostico.h"
 
 #include "catalogue/etiquetas_qualidade.h"
+#include "catalogue/partilha_recente.h"
 #include "catalogue/identificadores.h"
 #include "core/tarefas.h"
 #include "sources/xtream/cliente_fonte.h"
@@ -257,26 +258,11 @@ void manterIdsDosTitulos(GruposReunidos &grupos, const std::vector<TituloPtr> &t
 namespace {
 // The source lists of a load's titles repeat a few combinations (each source
 // alone, every source together, ...): titles listing the same sources in the same
-// order hold one shared copy instead of a list each. Kept per thread, as the
-// conversions run on several at once; a new combination takes the place of the
-// oldest when the handful kept is full, so a load's own combinations win.
+// order hold one shared copy instead of a list each.
+struct FontesTitulos;
 QStringList fontesPartilhadas(const QStringList &fontes) {
-    constexpr std::size_t kListas = 16;
-    thread_local std::vector<QStringList> vistas;
-    thread_local std::size_t seguinte = 0;
-    for (const QStringList &v : vistas) {
-        if (v == fontes) {
-            return v;
-        }
-    }
-    QStringList nova(fontes.cbegin(), fontes.cend());
-    if (vistas.size() < kListas) {
-        vistas.push_back(nova);
-    } else {
-        vistas[seguinte] = nova;
-        seguinte = (seguinte + 1) % kListas;
-    }
-    return nova;
+    return partilhaRecente<FontesTitulos>(fontes,
+                                          [](const QStringList &f) { return QStringList(f.cbegin(), f.cend()); });
 }
 
 // The body of both conversions: `pedir(porFonte[fonte], entrada)` gives the

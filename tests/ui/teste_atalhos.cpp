@@ -1,5 +1,6 @@
 // The global keys and the back operation, driven through a window with the
 // shortcut root, a button and a search field.
+#include "janela_falsa.h"
 #include "palco_qml.h"
 #include "relogio_teste.h"
 
@@ -76,25 +77,6 @@ struct Mundo {
         };
         return a;
     }
-};
-// The window service with only its full-screen state.
-class JanelaFalsa : public zuna::ServicoJanela {
-public:
-    bool ecraInteiro = false;
-    QRect limites() const override { return {}; }
-    void definirLimites(const QRect &) override {}
-    void centrar() override {}
-    void definirTamanhoMinimo(const QSize &) override {}
-    void definirTitulo(const QString &) override {}
-    void mostrar() override {}
-    void focar() override {}
-    void maximizar() override {}
-    void desmaximizar() override {}
-    void restaurar() override {}
-    void definirEcraInteiro(bool ligado) override { ecraInteiro = ligado; }
-    bool maximizada() const override { return false; }
-    bool minimizada() const override { return false; }
-    bool emEcraInteiro() const override { return ecraInteiro; }
 };
 } // namespace
 
@@ -293,14 +275,14 @@ private Q_SLOTS:
         QVERIFY(mundo_.ecraInteiro);
         QCOMPARE(mundo_.alternancias, 0);
         // Wired to the window service: F11 enters, Escape leaves and does not go back.
-        JanelaFalsa janela;
+        zuna::teste::JanelaFalsa janela;
         zuna::ligarEcraInteiro(a, &janela);
         atalhos_->definirAcoes(a);
         palco_->clicar(Qt::Key_F11);
-        QVERIFY(janela.ecraInteiro);
+        QVERIFY(janela.cheio);
         palco_->item("botao")->forceActiveFocus();
         palco_->clicar(Qt::Key_Escape);
-        QVERIFY(!janela.ecraInteiro);
+        QVERIFY(!janela.cheio);
         QCOMPARE(mundo_.retiradas, 0);
     }
 };
