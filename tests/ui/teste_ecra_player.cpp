@@ -1107,7 +1107,8 @@ private Q_SLOTS:
         QCOMPARE(opcoes[1].icone, QStringLiteral("schedule"));
         // No stop: the start alone; once started it counts as airing.
         QCOMPARE(opcoes[2].detalhe, formatarHoraMinuto(QDateTime::fromMSecsSinceEpoch(agora + 2 * h)));
-        QCOMPARE(e.partes().folhas().opcoesGuiaCanal(momento.addSecs(3 * 3600))[2].icone, QStringLiteral("play_circle"));
+        QCOMPARE(e.partes().folhas().opcoesGuiaCanal(momento.addSecs(3 * 3600))[2].icone,
+                 QStringLiteral("play_circle"));
 
         // Opened: the guide text, the channel's name, nothing selected; choosing only closes it.
         int escolhidas = 0;

@@ -373,9 +373,12 @@ private Q_SLOTS:
         QFETCH(QString, texto);
         Cena c;
         auto &e = c.abrir(QStringLiteral("filme"), QStringLiteral("f1"));
-        QCOMPARE(e.partes().legendas().textoErroLegendas(LegendasException(QStringLiteral("x"), MotivoFalha(motivo))), texto);
+        QCOMPARE(e.partes().legendas().textoErroLegendas(
+                     LegendasException(QStringLiteral("x"), MotivoFalha(motivo))),
+                 texto);
         // A daily limit without a renewal time reads as the generic failure.
-        QCOMPARE(e.partes().legendas().textoErroLegendas(LegendasException(QStringLiteral("x"), MotivoFalha::limitePedidos, true)),
+        QCOMPARE(e.partes().legendas().textoErroLegendas(
+                     LegendasException(QStringLiteral("x"), MotivoFalha::limitePedidos, true)),
                  QStringLiteral("Não foi possível obter legendas online."));
     }
 
@@ -413,7 +416,8 @@ private Q_SLOTS:
         c.faixasDoMotor({{QStringLiteral("3"), QStringLiteral("ger")}});
         c.faixas->definirLegendaOnline(QStringLiteral("f1"), {QStringLiteral("opensubtitles"), QStringLiteral("9"),
                                                               QStringLiteral("pt-pt"), QStringLiteral("R")});
-        e.partes().legendas().anexarLegendaExterna(lerDocumentoLegendasAgora(QString::fromUtf8(srt)), QStringLiteral("R"));
+        e.partes().legendas().anexarLegendaExterna(lerDocumentoLegendasAgora(QString::fromUtf8(srt)),
+                                                   QStringLiteral("R"));
         Folhas folhas;
         // Choosing the attached subtitle again changes nothing.
         folhas.escolher(QStringLiteral("Legenda online"));
@@ -452,7 +456,8 @@ private Q_SLOTS:
         QTRY_COMPARE(c.motor->entradas(QStringLiteral("set aid=")), QStringList{QStringLiteral("set aid=2")});
         QTRY_COMPARE(c.motor->entradas(QStringLiteral("set sid=")), QStringList{QStringLiteral("set sid=3")});
 
-        e.partes().legendas().anexarLegendaExterna(lerDocumentoLegendasAgora(QString::fromUtf8(srt)), QStringLiteral("R"));
+        e.partes().legendas().anexarLegendaExterna(lerDocumentoLegendasAgora(QString::fromUtf8(srt)),
+                                                   QStringLiteral("R"));
         QCOMPARE(c.motor->entradas(QStringLiteral("set sid=")).constLast(), QStringLiteral("set sid=no"));
         teste::aguardar(e.partes().reabrirStream(false, Duracao(10s)));
         QVERIFY(e.relogioLegendas()->temDocumento());
@@ -535,7 +540,8 @@ private Q_SLOTS:
     void outroStreamLargaALegenda() {
         Cena c;
         auto &e = c.abrir(QStringLiteral("filme"), QStringLiteral("f1"));
-        e.partes().legendas().anexarLegendaExterna(lerDocumentoLegendasAgora(QString::fromUtf8(srt)), QStringLiteral("R"));
+        e.partes().legendas().anexarLegendaExterna(lerDocumentoLegendasAgora(QString::fromUtf8(srt)),
+                                                   QStringLiteral("R"));
         // Reopening from a position keeps it; a new stream from its start drops it.
         teste::aguardar(e.partes().reabrirStream(false, Duracao(10s)));
         QVERIFY(e.relogioLegendas()->temDocumento());
@@ -549,7 +555,8 @@ private Q_SLOTS:
         auto &e = c.abrir(QStringLiteral("filme"), QStringLiteral("f1"));
         QTRY_VERIFY(e.controlador());
         e.partes().aoInstantaneo(aTocar(2s));
-        e.partes().legendas().anexarLegendaExterna(lerDocumentoLegendasAgora(QString::fromUtf8(srt)), QStringLiteral("R"));
+        e.partes().legendas().anexarLegendaExterna(lerDocumentoLegendasAgora(QString::fromUtf8(srt)),
+                                                   QStringLiteral("R"));
         QCOMPARE(e.relogioLegendas()->taxa(), 1.0);
         Folhas folhas;
         folhas.escolher(QStringLiteral("1.5x"));

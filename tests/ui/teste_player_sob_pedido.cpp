@@ -296,8 +296,9 @@ private Q_SLOTS:
         auto &e = b.abrir(QStringLiteral("filme"), kFilme);
         QTRY_VERIFY(e.reproducao().titulo);
         QTRY_VERIFY(b.motor);
-        e.partes().legendas().anexarLegendaExterna(lerDocumentoLegendasAgora(QStringLiteral("1\n00:30:00,500 --> 00:30:03,000\nOlá\n")),
-                               QStringLiteral("legenda.srt"));
+        e.partes().legendas().anexarLegendaExterna(
+            lerDocumentoLegendasAgora(QStringLiteral("1\n00:30:00,500 --> 00:30:03,000\nOlá\n")),
+            QStringLiteral("legenda.srt"));
         b.instantaneo(EstadoPlayer::aTocar, 0);
         QTRY_COMPARE(b.procuras(), QStringList{QStringLiteral("cmd seek|1800.000|absolute")});
         QCOMPARE(e.relogioLegendas()->posicao(), DuracaoLegenda(1800s));
@@ -1317,7 +1318,8 @@ private Q_SLOTS:
         QTRY_COMPARE(b.cargas().size(), 2);
         QCOMPARE(b.cargas().constLast(), QStringLiteral("load http://127.0.0.1:9/f/b.mp4@1900"));
         QCOMPARE(e.reproducao().fonte(), 1);
-        QCOMPARE(entradaRotulada(e.partes().menus().entradasMenuOpcoes(), pt().fonteRotulo()).detalhe, std::optional(pt().fonte(2)));
+        QCOMPARE(entradaRotulada(e.partes().menus().entradasMenuOpcoes(), pt().fonteRotulo()).detalhe,
+                 std::optional(pt().fonte(2)));
         e.libertar();
 
         auto &f = b.abrir(QStringLiteral("filme"), uma->id);

@@ -184,7 +184,8 @@ private Q_SLOTS:
         auto pedidos = [this](const char *nome) {
             return midia_->pedidosPara(QStringLiteral("/sem/%1.ts").arg(QLatin1String(nome))).size();
         };
-        QTRY_VERIFY_WITH_TIMEOUT(e.partes().supervisor().variantesTentadas().size() == 3 && e.reproducao().atual.estado == EstadoPlayer::erro,
+        QTRY_VERIFY_WITH_TIMEOUT(e.partes().supervisor().variantesTentadas().size() == 3 &&
+                                     e.reproducao().atual.estado == EstadoPlayer::erro,
                                  30000);
         QCOMPARE(e.partes().varianteEscolhida(), std::optional(endereco("c")));
         QVERIFY(pedidos("a") >= 1 && pedidos("b") >= 1 && pedidos("c") >= 1);
@@ -227,7 +228,8 @@ private Q_SLOTS:
         // The file is 6 s long: it ends by itself, is seen, and the next episode opens.
         QTRY_COMPARE_WITH_TIMEOUT(e.reproducao().episodio->chave, QStringLiteral("s1-s1e2"), 30000);
         QVERIFY(b.progresso.foiVisto(QStringLiteral("s1-s1e1")));
-        QTRY_VERIFY_WITH_TIMEOUT(!e.partes().sessao().mascarar() && e.reproducao().atual.estado == EstadoPlayer::aTocar, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !e.partes().sessao().mascarar() && e.reproducao().atual.estado == EstadoPlayer::aTocar, 20000);
         QVERIFY(!b.progresso.foiVisto(QStringLiteral("s1-s1e2")));
         e.libertar();
     }

@@ -470,7 +470,8 @@ private Q_SLOTS:
 
         // The stream information sheet from its entry of the options menu, last,
         // which names the video codec once the engine knows it.
-        QTRY_COMPARE(estado->partes().menus().entradasMenuOpcoes().constLast().detalhe, std::optional(QStringLiteral("H.264")));
+        QTRY_COMPARE(estado->partes().menus().entradasMenuOpcoes().constLast().detalhe,
+                     std::optional(QStringLiteral("H.264")));
         const MenusPlayer::Entrada info = estado->partes().menus().entradasMenuOpcoes().constLast();
         QCOMPARE(info.icone, QStringLiteral("info"));
         info.acao();
