@@ -113,7 +113,7 @@ Medida abrirUmaVez(Programa &p) {
     relogio.start();
     ultimoCpu = cpuDaThreadMs();
     tique.start();
-    e->abrirEscolhaCanal();
+    e->partes().abrirEscolhaCanal();
     QElapsedTimer limite;
     limite.start();
     while (!pintada && limite.elapsed() < 10000) {

@@ -346,19 +346,19 @@ struct Programa {
     // One zap down with the controls hidden; ms until the next channel's picture is presented.
     double zapping() {
         EstadoEcraPlayer *e = estado();
-        if (!e || !e->canal()) {
+        if (!e || !e->reproducao().canal) {
             return -1;
         }
-        e->visibilidade().definirControlosVisiveis(false);
-        const QString antes = e->canal()->id;
+        e->partes().visibilidade().definirControlosVisiveis(false);
+        const QString antes = e->reproducao().canal->id;
         const qint64 t0 = agoraNs();
         QKeyEvent baixo(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
         QGuiApplication::sendEvent(&vista, &baixo);
         // The screen takes the next channel in its zapping order at once.
-        if (!e->canal() || e->canal()->id == antes) {
+        if (!e->reproducao().canal || e->reproducao().canal->id == antes) {
             return -1;
         }
-        return observador.esperarCanal(e->canal()->id.mid(1).toInt(), t0, 20000);
+        return observador.esperarCanal(e->reproducao().canal->id.mid(1).toInt(), t0, 20000);
     }
 
     void sair() {

@@ -136,15 +136,15 @@ private Q_SLOTS:
         QVERIFY(estado);
         // A and B answer 404: the screen falls back to C, which plays.
         QTRY_VERIFY_WITH_TIMEOUT(estado->instantaneo()->aTocar(), 30000);
-        QCOMPARE(estado->varianteEscolhida(), midia_->url(QStringLiteral("/live/index.m3u8")).toString());
-        QCOMPARE(estado->supervisor().variantesTentadas().size(), 2);
+        QCOMPARE(estado->partes().varianteEscolhida(), midia_->url(QStringLiteral("/live/index.m3u8")).toString());
+        QCOMPARE(estado->partes().supervisor().variantesTentadas().size(), 2);
         // The summary: number, name, now and next from the guide. It shows with the
         // controls, which hide 6 s after opening: a busy machine may take longer to play.
-        estado->visibilidade().definirControlosVisiveis(true);
+        estado->partes().visibilidade().definirControlosVisiveis(true);
         QTRY_VERIFY(palco.item("cartaoCanalAoVivo"));
         QCOMPARE(palco.item("numeroCanalAoVivo")->property("texto").toString(), QStringLiteral("1"));
         QCOMPARE(palco.item("nomeCanalAoVivo")->property("text").toString(), QStringLiteral("Notícias 24"));
-        QCOMPARE(estado->programaAtual(), QStringLiteral("Jornal da Noite"));
+        QCOMPARE(estado->partes().resumo().programaAtual(), QStringLiteral("Jornal da Noite"));
         guardar(palco, QStringLiteral("resumo"));
 
         // The guide sheet by its key; Escape closes it and the controls have the focus back.
@@ -160,7 +160,7 @@ private Q_SLOTS:
         QTRY_VERIFY(dentro(palco.item("ecraPlayer"), palco.focado()));
 
         // The channel picker, keyboard alone: it opens on the playing channel.
-        estado->visibilidade().definirControlosVisiveis(false);
+        estado->partes().visibilidade().definirControlosVisiveis(false);
         QTRY_VERIFY(dentro(palco.item("ecraPlayer"), palco.focado()));
         palco.clicar(Qt::Key_Left);
         QTRY_VERIFY(Modais::processo().aberto() &&
@@ -201,7 +201,7 @@ private Q_SLOTS:
         palco.clicar(Qt::Key_Down);
         palco.clicar(Qt::Key_Return);
         QTRY_VERIFY(!Modais::processo().aberto());
-        QTRY_COMPARE(estado->canal()->id, QStringLiteral("c5"));
+        QTRY_COMPARE(estado->reproducao().canal->id, QStringLiteral("c5"));
         QTRY_COMPARE(raiz->historicoCanais()->ids().value(0), QStringLiteral("c5"));
         QTRY_VERIFY(dentro(palco.item("ecraPlayer"), palco.focado()));
         QTRY_VERIFY_WITH_TIMEOUT(estado->instantaneo()->aTocar(), 20000);
@@ -217,11 +217,11 @@ private Q_SLOTS:
         teste::assentarTarefas(antes);
         palco.esperarFrame();
         QVERIFY(!Modais::processo().aberto());
-        if (estado->instantaneoAtual().estado != EstadoPlayer::aTocar) {
-            QTRY_VERIFY_WITH_TIMEOUT(estado->instantaneoAtual().estado == EstadoPlayer::emPausa, 20000);
-            estado->comandos().alternarPausa();
+        if (estado->reproducao().atual.estado != EstadoPlayer::aTocar) {
+            QTRY_VERIFY_WITH_TIMEOUT(estado->reproducao().atual.estado == EstadoPlayer::emPausa, 20000);
+            estado->partes().comandos().alternarPausa();
         }
-        estado->abrirEscolhaCanal();
+        estado->partes().abrirEscolhaCanal();
         QTRY_VERIFY(Modais::processo().aberto() &&
                     Modais::processo().aberto()->tipo() == PedidoModal::FolhaAgrupada);
         folha = Modais::processo().aberto()->folhaAgrupada();
@@ -252,9 +252,9 @@ private Q_SLOTS:
         QTest::mouseClick(&palco.janela(), Qt::LeftButton, {},
                           QPointF(caixaItens.center().x(), caixaItens.top() + 12).toPoint());
         QTRY_VERIFY(!Modais::processo().aberto());
-        QTRY_COMPARE(estado->canal()->id, QStringLiteral("c1"));
+        QTRY_COMPARE(estado->reproducao().canal->id, QStringLiteral("c1"));
         // A click on the backdrop closes the picker with nothing chosen.
-        estado->abrirEscolhaCanal();
+        estado->partes().abrirEscolhaCanal();
         QTRY_VERIFY(Modais::processo().aberto());
         folha = Modais::processo().aberto()->folhaAgrupada();
         QTRY_VERIFY(folha && folha->itensProntos());
@@ -262,7 +262,7 @@ private Q_SLOTS:
         QTest::mouseClick(&palco.janela(), Qt::LeftButton, {},
                           QPoint(tamanho.width() - 20, tamanho.height() / 2));
         QTRY_VERIFY(!Modais::processo().aberto());
-        QCOMPARE(estado->canal()->id, QStringLiteral("c1"));
+        QCOMPARE(estado->reproducao().canal->id, QStringLiteral("c1"));
         raiz->libertar();
     }
 

@@ -436,10 +436,10 @@ private Q_SLOTS:
         QVERIFY(estado);
         // A desktop never shows it.
         QTRY_VERIFY_WITH_TIMEOUT(estado->instantaneo()->aTocar(), 20000);
-        estado->visibilidade().definirControlosVisiveis(true);
+        estado->partes().visibilidade().definirControlosVisiveis(true);
         QVERIFY(!estado->mostrarBarraLateral());
-        estado->definirClasseAparelho(ClasseAparelho::telemovel);
-        estado->visibilidade().definirControlosVisiveis(true);
+        estado->partes().definirClasseAparelho(ClasseAparelho::telemovel);
+        estado->partes().visibilidade().definirControlosVisiveis(true);
         QTRY_VERIFY(estado->mostrarBarraLateral());
         QTRY_VERIFY(palco.item("lateral-canais"));
         QVERIFY(palco.item("lateral-guia"));
@@ -459,10 +459,10 @@ private Q_SLOTS:
         QTRY_VERIFY(raiz->canaisFavoritos()->contem(QStringLiteral("c1")));
         QTRY_COMPARE(palco.item("lateral-favorito")->property("icone").toString(), QStringLiteral("star"));
         // The up arrow zaps to the next channel, which has no guide button.
-        estado->visibilidade().definirControlosVisiveis(true);
+        estado->partes().visibilidade().definirControlosVisiveis(true);
         QVERIFY(palco.clicarEm(palco.item("lateral-subir")));
-        QTRY_COMPARE(estado->canal()->id, QStringLiteral("c2"));
-        estado->visibilidade().definirControlosVisiveis(true);
+        QTRY_COMPARE(estado->reproducao().canal->id, QStringLiteral("c2"));
+        estado->partes().visibilidade().definirControlosVisiveis(true);
         QTRY_VERIFY(palco.item("lateral-canais"));
         QTRY_VERIFY(!palco.item("lateral-guia"));
         // The channel list opens the picker, laid out for the phone.
@@ -481,7 +481,7 @@ private Q_SLOTS:
         palco.clicar(Qt::Key_Escape);
         QTRY_VERIFY(!Modais::processo().aberto());
         // The options panel hides the bar.
-        estado->visibilidade().definirControlosVisiveis(true);
+        estado->partes().visibilidade().definirControlosVisiveis(true);
         QTRY_VERIFY(palco.item("lateral-opcoes"));
         QVERIFY(palco.clicarEm(palco.item("lateral-opcoes")));
         QTRY_VERIFY(estado->painelOpcoesAberto());

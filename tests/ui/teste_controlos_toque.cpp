@@ -67,9 +67,9 @@ struct Banco {
     EstadoEcraPlayer &abrir(const QString &tipo, const QString &id, ClasseAparelho classe) {
         roteador.empurrar(QStringLiteral("/player/x/") + id);
         estado = std::make_unique<EstadoEcraPlayer>();
-        estado->definirRelogio(&relogio);
-        estado->supervisor().definirSonda([]() -> QCoro::Task<bool> { co_return true; });
-        estado->definirClasseAparelho(classe);
+        estado->partes().definirRelogio(&relogio);
+        estado->partes().supervisor().definirSonda([]() -> QCoro::Task<bool> { co_return true; });
+        estado->partes().definirClasseAparelho(classe);
         estado->definirTipoReproducao(tipo);
         estado->definirIdConteudo(id);
         teste::darEscopo(*estado, {.catalogo = &catalogo,
@@ -92,7 +92,7 @@ struct Banco {
         i.estado = e;
         i.posicao = std::chrono::duration_cast<Duracao>(std::chrono::duration<double>(posicao));
         i.duracao = std::chrono::duration_cast<Duracao>(std::chrono::duration<double>(duracao));
-        estado->aoInstantaneo(i);
+        estado->partes().aoInstantaneo(i);
     }
     void passar(qint64 ms, AgendaPrazos *outra = nullptr) {
         for (qint64 feito = 0; feito < ms;) {
@@ -100,7 +100,7 @@ struct Banco {
             relogio.avancarMs(passo);
             feito += passo;
             const int antes = tarefasEmCurso();
-            estado->agenda().conferir();
+            estado->partes().agenda().conferir();
             if (outra) {
                 outra->conferir();
             }

@@ -91,13 +91,13 @@ private Q_SLOTS:
         PalcoQml palco(tamanho);
         auto *estado = palco.carregarMain<EstadoEcraPlayer>("ecraPlayer");
         QVERIFY(estado);
-        estado->definirClasseAparelho(classe);
+        estado->partes().definirClasseAparelho(classe);
         QTRY_VERIFY_WITH_TIMEOUT(estado->instantaneo()->aTocar() && estado->instantaneo()->duracao() > 100, 20000);
         // The controls' 6 s run on a test clock: a busy machine must not hide
         // them between the touches.
         teste::RelogioTeste relogio(QDateTime::currentMSecsSinceEpoch() * 1000);
-        estado->definirRelogio(&relogio);
-        estado->visibilidade().definirControlosVisiveis(true);
+        estado->partes().definirRelogio(&relogio);
+        estado->partes().visibilidade().definirControlosVisiveis(true);
         estado->reiniciarTemporizadorControlos();
         QTRY_VERIFY(mostrado(palco.item("player-controlos")));
 
@@ -125,13 +125,13 @@ private Q_SLOTS:
 
         // Play or pause by a tap on the centre.
         tocar(palco, teste::caixa(palco.item("centralPausa")).center());
-        QTRY_VERIFY_WITH_TIMEOUT(estado->instantaneoAtual().estado == EstadoPlayer::emPausa, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(estado->reproducao().atual.estado == EstadoPlayer::emPausa, 20000);
         QTRY_COMPARE(palco.item("centralPausa")->property("icone").toString(), QStringLiteral("play_arrow"));
         tocar(palco, teste::caixa(palco.item("centralPausa")).center());
         QTRY_VERIFY_WITH_TIMEOUT(estado->instantaneo()->aTocar(), 20000);
         // Those taps were the buttons', not also the video's (which would toggle the controls).
-        relogio.avancarMs(estado->intervaloDuploCliqueMs);
-        estado->agenda().conferir();
+        relogio.avancarMs(estado->partes().intervaloDuploCliqueMs);
+        estado->partes().agenda().conferir();
         QVERIFY(estado->controlosVisiveis());
 
         // A tap at 40 % of the bar seeks there; the thumb stays at 40 % meanwhile.
@@ -159,7 +159,7 @@ private Q_SLOTS:
         QTRY_VERIFY(palco.item("grelhaFolhaSecundaria"));
         // The options stay while the sheet is up, past the controls' 6 s.
         relogio.avancarMs(7000);
-        estado->agenda().conferir();
+        estado->partes().agenda().conferir();
         QVERIFY(estado->controlosVisiveis());
         QVERIFY(estado->painelOpcoesAberto());
         guardar(palco, QStringLiteral("folha"));
@@ -191,7 +191,7 @@ private Q_SLOTS:
         QQuickItem *cartao = palco.item(qPrintable(QStringLiteral("cartaoNivel2-%1").arg(aspeto)));
         QTRY_VERIFY(mostrado(cartao));
         tocar(palco, teste::caixa(cartao).center());
-        QTRY_COMPARE(estado->aspeto().aspeto(), Aspeto::dezasseisPorNove);
+        QTRY_COMPARE(estado->partes().aspeto().aspeto(), Aspeto::dezasseisPorNove);
         raiz->libertar();
     }
 };

@@ -105,16 +105,16 @@ struct Banco {
     EstadoEcraPlayer &abrir(const QString &tipo, const QString &id, const QString &rota) {
         roteador.empurrar(rota);
         estado = std::make_unique<EstadoEcraPlayer>();
-        estado->definirRelogio(&relogio);
-        estado->definirJanela(janela.get());
-        estado->supervisor().definirSonda([this]() -> QCoro::Task<bool> {
+        estado->partes().definirRelogio(&relogio);
+        estado->partes().definirJanela(janela.get());
+        estado->partes().supervisor().definirSonda([this]() -> QCoro::Task<bool> {
             ++sondas;
             if (!respostaSonda) {
                 throw std::runtime_error("sonda falhou");
             }
             co_return *respostaSonda;
         });
-        estado->saida().definirMensageiro([this](const QString &t, int) { mensagens << t; });
+        estado->partes().saida().definirMensageiro([this](const QString &t, int) { mensagens << t; });
         estado->definirTipoReproducao(tipo);
         estado->definirIdConteudo(id);
         teste::darEscopo(*estado,
@@ -145,13 +145,13 @@ struct Banco {
             relogio.avancarMs(passo);
             feito += passo;
             const int antes = tarefasEmCurso();
-            estado->agenda().conferir();
+            estado->partes().agenda().conferir();
             assentar(antes);
         }
     }
     bool tecla(int t, Qt::KeyboardModifiers m = Qt::NoModifier, bool repeticao = false) {
         QKeyEvent e(QEvent::KeyPress, t, m, QString(), repeticao);
-        return estado->aoTeclar(&e);
+        return estado->partes().aoTeclar(&e);
     }
 };
 
@@ -200,13 +200,13 @@ private Q_SLOTS:
         QCOMPARE(b.cargas().size(), 1);
         b.relogio.avancarMs(700);
         auto &e = b.abrirCanal(QStringLiteral("c2"));
-        QTRY_VERIFY(e.canal());
-        QVERIFY(e.abertura().aberto());
-        QCOMPARE(e.abertura().momentoClique(), clique);
+        QTRY_VERIFY(e.reproducao().canal);
+        QVERIFY(e.partes().abertura().aberto());
+        QCOMPARE(e.partes().abertura().momentoClique(), clique);
         // The opening has ended: a second load it asked for would be logged.
         b.assentar();
         QCOMPARE(b.cargas().size(), 1);
-        QCOMPARE(e.canal()->name, QStringLiteral("Canal c2"));
+        QCOMPARE(e.reproducao().canal->name, QStringLiteral("Canal c2"));
     }
 
     void semPreaberturaAbreOCanalDaRota() {
@@ -214,7 +214,7 @@ private Q_SLOTS:
         auto &e = b.abrirCanal(QStringLiteral("c3"));
         QTRY_COMPARE(b.cargas().size(), 1);
         QVERIFY(b.cargas().first().contains(QStringLiteral("/live/c3.ts")));
-        QVERIFY(e.abertura().aberto());
+        QVERIFY(e.partes().abertura().aberto());
         QVERIFY(e.textoErro().isEmpty());
     }
 
@@ -243,7 +243,7 @@ private Q_SLOTS:
         // The screen's own error stays even when the player later reports one.
         InstantaneoPlayer comErro = instantaneo(EstadoPlayer::erro);
         comErro.erro = ErroReproducao{QStringLiteral("HTTP error 404"), TipoErroReproducao::motor, QString()};
-        e.aoInstantaneo(comErro);
+        e.partes().aoInstantaneo(comErro);
         QVERIFY(e.textoErro().startsWith(QStringLiteral("O motor de reprodução não arrancou")));
 
         Banco inativo;
@@ -256,10 +256,10 @@ private Q_SLOTS:
         auto &e = b.abrirCanal();
         InstantaneoPlayer i = instantaneo(EstadoPlayer::erro);
         i.erro = ErroReproducao{QStringLiteral("HTTP error 404 Not Found"), TipoErroReproducao::motor, QString()};
-        e.aoInstantaneo(i);
+        e.partes().aoInstantaneo(i);
         QCOMPARE(e.textoErro(), QStringLiteral("Não foi possível reproduzir este vídeo (HTTP error 404 Not Found)."));
         i.erro->tipo = TipoErroReproducao::interrompida;
-        e.aoInstantaneo(i);
+        e.partes().aoInstantaneo(i);
         QCOMPARE(e.textoErro(), QStringLiteral("A transmissão foi interrompida."));
     }
 
@@ -297,7 +297,7 @@ private Q_SLOTS:
         }
         // A reopen follows the same rule.
         assincronos.clear();
-        iniciarTarefa(e.reabrirStream());
+        iniciarTarefa(e.partes().reabrirStream());
         QTRY_COMPARE(b.cargas().size(), 2);
         if (!doMotor) {
             QTRY_COMPARE(assincronos.size(), 1);
@@ -320,9 +320,9 @@ private Q_SLOTS:
         b.roteador.empurrar(QStringLiteral("/player/canal/c1"));
         b.estado = std::make_unique<EstadoEcraPlayer>();
         EstadoEcraPlayer &e = *b.estado;
-        e.definirRelogio(&b.relogio);
-        e.definirJanela(b.janela.get());
-        e.supervisor().definirSonda([]() -> QCoro::Task<bool> { co_return true; });
+        e.partes().definirRelogio(&b.relogio);
+        e.partes().definirJanela(b.janela.get());
+        e.partes().supervisor().definirSonda([]() -> QCoro::Task<bool> { co_return true; });
         e.definirTipoReproducao(QStringLiteral("canal"));
         e.definirIdConteudo(QStringLiteral("c1"));
         teste::darEscopo(e, {.catalogo = &b.catalogo,
@@ -331,7 +331,7 @@ private Q_SLOTS:
                              .gestorPlayer = b.gestor.get()});
         e.componentComplete();
         QTRY_COMPARE(b.cargas().size(), 1);
-        QVERIFY(e.subscreveMetricas());
+        QVERIFY(e.partes().ligacao().subscreveMetricas());
         const auto arrancar = [&b] {
             b.relogio.avancarMs(150);
             Q_EMIT b.motor->dadosLidos();
@@ -340,12 +340,12 @@ private Q_SLOTS:
             b.assentar();
         };
         arrancar();
-        QVERIFY(e.saltarCanal(1));
+        QVERIFY(e.partes().saltarCanal(1));
         QTRY_COMPARE(b.cargas().size(), 2);
         QTRY_COMPARE(armazem.contagem(), 1);
         arrancar();
         e.libertar();
-        QVERIFY(!e.subscreveMetricas());
+        QVERIFY(!e.partes().ligacao().subscreveMetricas());
         QCOMPARE(armazem.contagem(), 2);
         const RegistoMetricaPlayer ultimo = armazem.registos().first();
         QVERIFY(ultimo.aoVivo);
@@ -363,9 +363,9 @@ private Q_SLOTS:
     void tiqueDoProgressoCorreTambemNumCanal() {
         Banco b;
         auto &e = b.abrirCanal();
-        QVERIFY(e.agenda().ativo(progressoPrazo));
+        QVERIFY(e.partes().agenda().ativo(progressoPrazo));
         e.libertar();
-        QVERIFY(!e.agenda().ativo(progressoPrazo));
+        QVERIFY(!e.partes().agenda().ativo(progressoPrazo));
     }
 
     void recuarComPainelAbertoFechaOPainelEDepoisSai() {
@@ -385,7 +385,7 @@ private Q_SLOTS:
         QVERIFY(e.aoTeclarRetroceder(Qt::Key_Back, true, false));
         QCOMPARE(b.roteador.localizacao(), QStringLiteral("/player/canal/c1"));
         QVERIFY(e.aoTeclarRetroceder(Qt::Key_Back, false, false));
-        QVERIFY(e.saida().aSair());
+        QVERIFY(e.partes().saida().aSair());
         QCOMPARE(b.roteador.localizacao(), QStringLiteral("/home"));
     }
 
@@ -408,7 +408,7 @@ private Q_SLOTS:
         QVERIFY(e.aoTeclarRetroceder(Qt::Key_Escape, true, false));
         QVERIFY(!b.janela->ecraInteiro());
         QVERIFY(e.aoTeclarRetroceder(Qt::Key_Escape, false, false));
-        QVERIFY(!e.saida().aSair());
+        QVERIFY(!e.partes().saida().aSair());
         // F toggles it through the key handler.
         QVERIFY(b.tecla(Qt::Key_F));
         QVERIFY(b.janela->ecraInteiro());
@@ -435,7 +435,7 @@ private Q_SLOTS:
         QCOMPARE(foco.count(), 1);
         // Another route on top: the timer does not run and keys are not taken.
         b.roteador.empurrar(QStringLiteral("/definicoes"));
-        QVERIFY(e.outraRotaPorCima());
+        QVERIFY(e.partes().outraRotaPorCima());
         e.reiniciarTemporizadorControlos();
         b.passar(7000);
         QVERIFY(e.controlosVisiveis());
@@ -448,7 +448,7 @@ private Q_SLOTS:
         QTRY_VERIFY(b.motor);
         // Media Play Pause does nothing for a channel; Space pauses it.
         b.motor->registo.clear();
-        e.aoInstantaneo(instantaneo(EstadoPlayer::aTocar));
+        e.partes().aoInstantaneo(instantaneo(EstadoPlayer::aTocar));
         QVERIFY(!b.tecla(Qt::Key_MediaTogglePlayPause));
         QVERIFY(b.tecla(Qt::Key_Space));
         QTRY_VERIFY2(b.motor->registo.join(QLatin1Char('\n')).contains(QStringLiteral("pause")),
@@ -469,7 +469,7 @@ private Q_SLOTS:
         QVERIFY(b.tecla(Qt::Key_Down));
         QVERIFY(e.painelOpcoesAberto());
         e.fecharPainelOpcoes();
-        e.visibilidade().definirControlosVisiveis(false);
+        e.partes().visibilidade().definirControlosVisiveis(false);
         QVERIFY(b.tecla(Qt::Key_Menu));
         QVERIFY(e.controlosVisiveis());
         QVERIFY(e.painelOpcoesAberto());
@@ -479,13 +479,13 @@ private Q_SLOTS:
         Banco b(3);
         auto &e = b.abrirCanal(QStringLiteral("c3"));
         QTRY_COMPARE(b.cargas().size(), 1);
-        e.visibilidade().definirControlosVisiveis(false);
+        e.partes().visibilidade().definirControlosVisiveis(false);
         QVERIFY(b.tecla(Qt::Key_Down)); // hidden: Arrow Down zaps +1, past the last to the first
-        QTRY_COMPARE(e.canal()->id, QStringLiteral("c1"));
+        QTRY_COMPARE(e.reproducao().canal->id, QStringLiteral("c1"));
         QTRY_COMPARE(b.cargas().size(), 2);
         QVERIFY(e.controlosVisiveis());
         QVERIFY(b.tecla(Qt::Key_PageDown));
-        QTRY_COMPARE(e.canal()->id, QStringLiteral("c3"));
+        QTRY_COMPARE(e.reproducao().canal->id, QStringLiteral("c3"));
     }
 
     void numeroDoCanal() {
@@ -495,10 +495,10 @@ private Q_SLOTS:
         QVERIFY(b.tecla(Qt::Key_2, Qt::KeypadModifier));
         QCOMPARE(e.digitosCanal(), QStringLiteral("12"));
         b.passar(1200);
-        QCOMPARE(e.canal()->id, QStringLiteral("c1"));
+        QCOMPARE(e.reproducao().canal->id, QStringLiteral("c1"));
         b.passar(100);
         QVERIFY(e.digitosCanal().isEmpty());
-        QTRY_COMPARE(e.canal()->id, QStringLiteral("c12"));
+        QTRY_COMPARE(e.reproducao().canal->id, QStringLiteral("c12"));
         // Four digits confirm at once; a number past the list clears them without switching.
         for (int t : {Qt::Key_1, Qt::Key_2, Qt::Key_3, Qt::Key_4}) {
             QVERIFY(b.tecla(t));
@@ -506,7 +506,7 @@ private Q_SLOTS:
         QVERIFY(e.digitosCanal().isEmpty());
         // No switch may follow: what the keys started has ended, so one would be made.
         b.assentar();
-        QCOMPARE(e.canal()->id, QStringLiteral("c12"));
+        QCOMPARE(e.reproducao().canal->id, QStringLiteral("c12"));
     }
 
     void digitosNumFilmeSoMostramOsControlos() {
@@ -517,7 +517,7 @@ private Q_SLOTS:
         b.catalogo.aplicarCatalogo({t}, {}, {});
         auto &e = b.abrir(QStringLiteral("filme"), QStringLiteral("f1"), QStringLiteral("/player/titulo/f1"));
         QVERIFY(!b.tecla(Qt::Key_5));
-        e.visibilidade().definirControlosVisiveis(false);
+        e.partes().visibilidade().definirControlosVisiveis(false);
         QVERIFY(!b.tecla(Qt::Key_5));
         QVERIFY(e.controlosVisiveis());
         QVERIFY(e.digitosCanal().isEmpty());
@@ -533,29 +533,29 @@ private Q_SLOTS:
         b.roteador.ir(QStringLiteral("/home"));
         auto &e = b.abrirCanal();
         QTRY_COMPARE(b.cargas().size(), 1);
-        e.aoInstantaneo(instantaneo(EstadoPlayer::aTocar, 5s));
-        e.aoInstantaneo(instantaneo(EstadoPlayer::aCarregar));
+        e.partes().aoInstantaneo(instantaneo(EstadoPlayer::aTocar, 5s));
+        e.partes().aoInstantaneo(instantaneo(EstadoPlayer::aCarregar));
         b.passar(7000);
-        QCOMPARE(e.avisoRede(), std::nullopt);
+        QCOMPARE(e.partes().supervisor().avisoRede(), std::nullopt);
         QVERIFY(e.mostrarSpinner());
         b.passar(1000);
-        QCOMPARE(e.avisoRede(), std::optional(AvisoRede::aReligar));
-        QVERIFY(e.supervisor().religando());
+        QCOMPARE(e.partes().supervisor().avisoRede(), std::optional(AvisoRede::aReligar));
+        QVERIFY(e.partes().supervisor().religando());
         QVERIFY(!e.mostrarSpinner());
         QCOMPARE(e.textoAvisoRedeQml(), QStringLiteral("A religar…"));
         QList<qint64> tentativas;
         const qint64 inicio = b.relogio.agoraMs();
-        for (int s = 0; s < 70 && !e.saida().aSair(); ++s) {
+        for (int s = 0; s < 70 && !e.partes().saida().aSair(); ++s) {
             const int antes = b.cargas().size();
             b.passar(1000);
             // Each reopen fails at once.
-            e.aoInstantaneo(instantaneo(EstadoPlayer::erro));
+            e.partes().aoInstantaneo(instantaneo(EstadoPlayer::erro));
             if (b.cargas().size() > antes) {
                 tentativas << (b.relogio.agoraMs() - inicio) / 1000;
             }
         }
         QCOMPARE(tentativas, (QList<qint64>{2, 6, 14, 26, 42}));
-        QVERIFY(e.saida().aSair());
+        QVERIFY(e.partes().saida().aSair());
         QCOMPARE(b.roteador.localizacao(), QStringLiteral("/home"));
         QCOMPARE(b.mensagens, QStringList{QStringLiteral("Não foi possível ligar a este canal. Tente mais tarde.")});
         // Probes came at most every 4 s.
@@ -566,19 +566,19 @@ private Q_SLOTS:
         Banco b;
         auto &e = b.abrirCanal();
         QTRY_COMPARE(b.cargas().size(), 1);
-        e.aoInstantaneo(instantaneo(EstadoPlayer::erro));
+        e.partes().aoInstantaneo(instantaneo(EstadoPlayer::erro));
         b.passar(1000);
-        QVERIFY(e.supervisor().religando());
+        QVERIFY(e.partes().supervisor().religando());
         b.passar(2000);
         QCOMPARE(b.cargas().size(), 2);
         // Paused keeps the loop going; only playing ends it and clears the notice.
-        e.aoInstantaneo(instantaneo(EstadoPlayer::emPausa));
+        e.partes().aoInstantaneo(instantaneo(EstadoPlayer::emPausa));
         b.passar(1000);
-        QVERIFY(e.supervisor().religando());
-        e.aoInstantaneo(instantaneo(EstadoPlayer::aTocar, 1s));
-        QVERIFY(!e.supervisor().religando());
-        QCOMPARE(e.avisoRede(), std::nullopt);
-        QCOMPARE(e.supervisor().tentativa(), 0);
+        QVERIFY(e.partes().supervisor().religando());
+        e.partes().aoInstantaneo(instantaneo(EstadoPlayer::aTocar, 1s));
+        QVERIFY(!e.partes().supervisor().religando());
+        QCOMPARE(e.partes().supervisor().avisoRede(), std::nullopt);
+        QCOMPARE(e.partes().supervisor().tentativa(), 0);
     }
 
     void semInternetAvisaSemReabrirEReabreQuandoVolta() {
@@ -586,17 +586,17 @@ private Q_SLOTS:
         auto &e = b.abrirCanal();
         QTRY_COMPARE(b.cargas().size(), 1);
         b.respostaSonda = false;
-        e.aoInstantaneo(instantaneo(EstadoPlayer::erro));
+        e.partes().aoInstantaneo(instantaneo(EstadoPlayer::erro));
         b.passar(1000);
-        QCOMPARE(e.avisoRede(), std::optional(AvisoRede::semInternet));
-        QVERIFY(!e.supervisor().religando());
+        QCOMPARE(e.partes().supervisor().avisoRede(), std::optional(AvisoRede::semInternet));
+        QVERIFY(!e.partes().supervisor().religando());
         b.passar(10000);
         QCOMPARE(b.cargas().size(), 1);
         QCOMPARE(e.textoAvisoRedeQml(), QStringLiteral("Sem Internet"));
         // The network returns: the notice goes and the stream reopens at once.
         b.respostaSonda = true;
         b.passar(4000);
-        QCOMPARE(e.avisoRede(), std::nullopt);
+        QCOMPARE(e.partes().supervisor().avisoRede(), std::nullopt);
         QTRY_COMPARE(b.cargas().size(), 2);
         // A failing probe keeps what was known.
         b.respostaSonda.reset();
@@ -611,15 +611,15 @@ private Q_SLOTS:
         QCOMPARE(AtalhosTeclado::numeroManipuladores(), antes + 1);
         QTRY_VERIFY(b.gestor->enderecoPreaberto());
         QCOMPARE(b.catalogo.pausasNotificacao(), 1);
-        const EstadoPlayer antesDeSair = e.instantaneoAtual().estado;
+        const EstadoPlayer antesDeSair = e.reproducao().atual.estado;
         e.libertar();
         QCOMPARE(b.catalogo.pausasNotificacao(), 0);
         QCOMPARE(AtalhosTeclado::numeroManipuladores(), antes);
         QTRY_VERIFY(!b.gestor->enderecoPreaberto());
         QTRY_VERIFY(b.motor->registo.join(QLatin1Char('\n')).contains(QStringLiteral("stop")));
         // Nothing after disposal changes the screen.
-        e.aoInstantaneo(instantaneo(EstadoPlayer::erro));
-        QCOMPARE(e.instantaneoAtual().estado, antesDeSair);
+        e.partes().aoInstantaneo(instantaneo(EstadoPlayer::erro));
+        QCOMPARE(e.reproducao().atual.estado, antesDeSair);
         QVERIFY(antesDeSair != EstadoPlayer::erro);
         b.estado.reset();
         QCOMPARE(AtalhosTeclado::numeroManipuladores(), antes);
@@ -661,7 +661,7 @@ private Q_SLOTS:
         Banco b;
         auto &e = b.abrirCanal();
         QTRY_COMPARE(b.cargas().size(), 1);
-        e.aoInstantaneo(instantaneo(EstadoPlayer::aTocar, 5s));
+        e.partes().aoInstantaneo(instantaneo(EstadoPlayer::aTocar, 5s));
         auto pausas = [&b] { return b.motor->entradas(QStringLiteral("set pause=yes")).size(); };
         const int antes = pausas();
         b.passar(7000);
@@ -672,7 +672,7 @@ private Q_SLOTS:
         QVERIFY(e.controlosVisiveis());
         // A double click is its first click (which plays again) and the full-screen toggle.
         QVERIFY(!b.janela->ecraInteiro());
-        e.aoInstantaneo(instantaneo(EstadoPlayer::emPausa, 5s));
+        e.partes().aoInstantaneo(instantaneo(EstadoPlayer::emPausa, 5s));
         const int tocares = b.motor->entradas(QStringLiteral("set pause=no")).size();
         e.aoClicarVideo();
         e.aoDuploCliqueVideo();
@@ -686,19 +686,19 @@ private Q_SLOTS:
     void desistenciaVaiParaOLugarDeAvisosDaAplicacao() {
         Banco b;
         auto &e = b.abrirFilme();
-        e.saida().definirMensageiro(nullptr);
+        e.partes().saida().definirMensageiro(nullptr);
         AvisosApp &avisos = AvisosApp::processo();
         avisos.esconder();
         // Without a place for the message, nothing shows.
-        e.desistirReligar();
-        QVERIFY(e.saida().aSair());
+        e.partes().desistirReligar();
+        QVERIFY(e.partes().saida().aSair());
         QVERIFY(!avisos.visivel());
         // With the layer of the window there, the film's wording shows for 4 s.
         b.estado.reset();
         auto &f = b.abrirFilme();
-        f.saida().definirMensageiro(nullptr);
+        f.partes().saida().definirMensageiro(nullptr);
         avisos.registarCamada();
-        f.desistirReligar();
+        f.partes().desistirReligar();
         avisos.removerCamada();
         QVERIFY(avisos.visivel());
         QCOMPARE(avisos.texto(), QStringLiteral("Não foi possível reproduzir este vídeo. Tente mais tarde."));
@@ -715,24 +715,24 @@ private Q_SLOTS:
         QVERIFY(b.tecla(Qt::Key_MediaLast));
         // Nothing to go back to: what the key started has ended, so a switch would be made.
         b.assentar();
-        QCOMPARE(e.canal()->id, QStringLiteral("c2"));
+        QCOMPARE(e.reproducao().canal->id, QStringLiteral("c2"));
         // A zap records the new channel first; Media Last goes back and forth.
-        QVERIFY(e.saltarCanal(1));
-        QTRY_COMPARE(e.canal()->id, QStringLiteral("c3"));
+        QVERIFY(e.partes().saltarCanal(1));
+        QTRY_COMPARE(e.reproducao().canal->id, QStringLiteral("c3"));
         QTRY_COMPARE(historico.ids().value(0), QStringLiteral("c3"));
         QCOMPARE(historico.ids().value(1), QStringLiteral("c2"));
         QVERIFY(b.tecla(Qt::Key_MediaLast));
-        QTRY_COMPARE(e.canal()->id, QStringLiteral("c2"));
+        QTRY_COMPARE(e.reproducao().canal->id, QStringLiteral("c2"));
         QTRY_COMPARE(historico.ids().value(0), QStringLiteral("c2"));
         QVERIFY(b.tecla(Qt::Key_MediaLast));
-        QTRY_COMPARE(e.canal()->id, QStringLiteral("c3"));
+        QTRY_COMPARE(e.reproducao().canal->id, QStringLiteral("c3"));
         // A history id whose channel is gone does nothing.
         historico.registar(QStringLiteral("desaparecido"));
         historico.registar(QStringLiteral("c3"));
         QVERIFY(b.tecla(Qt::Key_MediaLast));
         // What the key started has ended, so a switch would be made.
         b.assentar();
-        QCOMPARE(e.canal()->id, QStringLiteral("c3"));
+        QCOMPARE(e.reproducao().canal->id, QStringLiteral("c3"));
     }
 
     // A zap asks the engine for the next channel before it brings up the
@@ -741,15 +741,15 @@ private Q_SLOTS:
         Banco b(3);
         auto &e = b.abrirCanal(QStringLiteral("c1"));
         QTRY_COMPARE(b.cargas().size(), 1);
-        e.visibilidade().definirControlosVisiveis(false);
+        e.partes().visibilidade().definirControlosVisiveis(false);
         qsizetype cargasAoMostrar = -1;
         const auto ligacao = connect(&e, &EstadoEcraPlayer::mudou, this, [&] {
             if (e.controlosVisiveis() && cargasAoMostrar < 0) {
                 cargasAoMostrar = b.cargas().size();
             }
         });
-        QVERIFY(e.saltarCanal(1));
-        QTRY_COMPARE(e.canal()->id, QStringLiteral("c2"));
+        QVERIFY(e.partes().saltarCanal(1));
+        QTRY_COMPARE(e.reproducao().canal->id, QStringLiteral("c2"));
         QTRY_VERIFY(e.controlosVisiveis());
         disconnect(ligacao);
         QCOMPARE(cargasAoMostrar, 2);
@@ -763,10 +763,10 @@ private Q_SLOTS:
         // The playing channel leaves the list: no place to step from.
         std::vector<CanalPtr> outros{canal(QStringLiteral("c1")), canal(QStringLiteral("c3"))};
         b.catalogo.aplicarCatalogo({}, outros, {});
-        QVERIFY(e.saltarCanal(1));
+        QVERIFY(e.partes().saltarCanal(1));
         // The step has ended, so a switch or a load it asked for would be made.
         b.assentar();
-        QCOMPARE(e.canal()->id, QStringLiteral("c2"));
+        QCOMPARE(e.reproducao().canal->id, QStringLiteral("c2"));
         QCOMPARE(b.cargas().size(), 1);
     }
 
@@ -794,7 +794,7 @@ private Q_SLOTS:
         }
         b.passar(1300);
         QVERIFY(e.digitosCanal().isEmpty());
-        QTRY_COMPARE(e.canal()->id, canal);
+        QTRY_COMPARE(e.reproducao().canal->id, canal);
     }
 
     void variantesAteAoFimEDepoisOCicloDeReligacao() {
@@ -809,25 +809,25 @@ private Q_SLOTS:
         auto ultimaCarga = [&b] { return b.cargas().constLast(); };
         QVERIFY(ultimaCarga().contains(QStringLiteral("/a.m3u8")));
         // A fails → B; B fails → C.
-        e.aoInstantaneo(instantaneo(EstadoPlayer::erro));
+        e.partes().aoInstantaneo(instantaneo(EstadoPlayer::erro));
         QTRY_COMPARE(b.cargas().size(), 2);
         QVERIFY(ultimaCarga().contains(QStringLiteral("/b.m3u8")));
-        e.aoInstantaneo(instantaneo(EstadoPlayer::aCarregar));
-        e.aoInstantaneo(instantaneo(EstadoPlayer::erro));
+        e.partes().aoInstantaneo(instantaneo(EstadoPlayer::aCarregar));
+        e.partes().aoInstantaneo(instantaneo(EstadoPlayer::erro));
         QTRY_COMPARE(b.cargas().size(), 3);
         QVERIFY(ultimaCarga().contains(QStringLiteral("/c.m3u8")));
-        QCOMPARE(e.supervisor().variantesTentadas().size(), 2);
+        QCOMPARE(e.partes().supervisor().variantesTentadas().size(), 2);
         // C fails: no variant left; the reconnection loop retries C on its
         // schedule and then gives up.
-        e.aoInstantaneo(instantaneo(EstadoPlayer::aCarregar));
-        e.aoInstantaneo(instantaneo(EstadoPlayer::erro));
-        QTRY_COMPARE(e.supervisor().variantesTentadas().size(), 3);
+        e.partes().aoInstantaneo(instantaneo(EstadoPlayer::aCarregar));
+        e.partes().aoInstantaneo(instantaneo(EstadoPlayer::erro));
+        QTRY_COMPARE(e.partes().supervisor().variantesTentadas().size(), 3);
         QCOMPARE(b.cargas().size(), 3);
-        for (int s = 0; s < 70 && !e.saida().aSair(); ++s) {
+        for (int s = 0; s < 70 && !e.partes().saida().aSair(); ++s) {
             b.passar(1000);
-            e.aoInstantaneo(instantaneo(EstadoPlayer::erro));
+            e.partes().aoInstantaneo(instantaneo(EstadoPlayer::erro));
         }
-        QVERIFY(e.saida().aSair());
+        QVERIFY(e.partes().saida().aSair());
         const QStringList cargas = b.cargas();
         QCOMPARE(cargas.size(), 3 + 5);
         for (qsizetype i = 3; i < cargas.size(); ++i) {
@@ -841,11 +841,11 @@ private Q_SLOTS:
         b.catalogo.aplicarCatalogo({}, {c}, {});
         auto &e = b.abrirCanal(QStringLiteral("c1"));
         QTRY_COMPARE(b.cargas().size(), 1);
-        e.aoInstantaneo(instantaneo(EstadoPlayer::erro));
+        e.partes().aoInstantaneo(instantaneo(EstadoPlayer::erro));
         // No variant to fall back to: what the error started has ended, so a load would be logged.
         b.assentar();
         QCOMPARE(b.cargas().size(), 1);
-        QVERIFY(e.supervisor().variantesTentadas().isEmpty());
+        QVERIFY(e.partes().supervisor().variantesTentadas().isEmpty());
     }
 
     // On live TV a swipe in from the left edge opens the channel picker, one
@@ -864,9 +864,9 @@ private Q_SLOTS:
             p->dispensar();
         });
         auto arrastar = [](EstadoEcraPlayer &e, double inicio, double soma) {
-            e.gestos().aoIniciarArrastoHorizontal(inicio, 1280);
-            e.gestos().aoArrastarHorizontal(soma);
-            e.gestos().aoTerminarArrastoHorizontal(0);
+            e.partes().gestos().aoIniciarArrastoHorizontal(inicio, 1280);
+            e.partes().gestos().aoArrastarHorizontal(soma);
+            e.partes().gestos().aoTerminarArrastoHorizontal(0);
         };
         auto &e = b.abrirCanal(QStringLiteral("xa:1"));
         arrastar(e, 64, 48);
@@ -911,7 +911,7 @@ private Q_SLOTS:
         };
         // One source: recent, favourites, then categories; the playing channel
         // is in neither of the first two.
-        QList<GrupoFolha> g = e.folhas().gruposCanais();
+        QList<GrupoFolha> g = e.partes().folhas().gruposCanais();
         QCOMPARE(titulos(g), (QStringList{"Recentes", "Favoritos", "Notícias", "Desporto"}));
         QCOMPARE(g[0].itens.size(), 1);
         QCOMPARE(g[0].itens[0].valor.toString(), QStringLiteral("xa:2"));
@@ -937,7 +937,7 @@ private Q_SLOTS:
         AcessoPartesCatalogo::fontes(b.catalogo).nomear(QStringLiteral("a"), QStringLiteral("Painel A"));
         AcessoPartesCatalogo::fontes(b.catalogo).nomear(QStringLiteral("b"), QStringLiteral("Painel B"));
         AcessoPartesCatalogo::fontes(b.catalogo).nomear(QStringLiteral("c"), QStringLiteral("Painel C"));
-        g = e.folhas().gruposCanais();
+        g = e.partes().folhas().gruposCanais();
         QCOMPARE(titulos(g), (QStringList{"Recentes", "Favoritos", "Painel A^", "Notícias>", "Desporto>",
                                            "Painel B^", "Filmes>"}));
         QCOMPARE(g[6].todosItens().value(0).numero, QStringLiteral("4"));
@@ -946,7 +946,7 @@ private Q_SLOTS:
         // A hidden source's channels leave the recent and favourite groups.
         definicoes.definirFonteVisivel(QStringLiteral("a"), false);
         favoritos.alternar(QStringLiteral("xb:9"));
-        g = e.folhas().gruposCanais();
+        g = e.partes().folhas().gruposCanais();
         QCOMPARE(g.first().titulo, QStringLiteral("Favoritos"));
         QCOMPARE(g.first().itens.size(), 1);
         QCOMPARE(g.first().itens[0].valor.toString(), QStringLiteral("xb:9"));
@@ -992,12 +992,12 @@ private Q_SLOTS:
         QCOMPARE(e.resumoReproducao().nomeFonte, QStringLiteral("Painel A"));
         // The first variant fails: the second, of the other source, plays.
         InstantaneoPlayer falha = instantaneo(EstadoPlayer::erro);
-        e.aoInstantaneo(falha);
+        e.partes().aoInstantaneo(falha);
         QTRY_COMPARE(b.cargas().size(), 2);
-        QCOMPARE(e.varianteEscolhida(), std::optional(QStringLiteral("http://127.0.0.1:9/b.ts")));
+        QCOMPARE(e.partes().varianteEscolhida(), std::optional(QStringLiteral("http://127.0.0.1:9/b.ts")));
         InstantaneoPlayer comInfo = instantaneo(EstadoPlayer::aTocar);
         comInfo.info = InfoVideo{1920, 1080, 25.0, QStringLiteral("video/h264"), std::nullopt, std::nullopt, false};
-        e.aoInstantaneo(comInfo);
+        e.partes().aoInstantaneo(comInfo);
         r = e.resumoReproducao();
         QCOMPARE(r.nomeFonte, QStringLiteral("Painel B"));
         QCOMPARE(r.infoVideo, comInfo.info);
@@ -1007,7 +1007,7 @@ private Q_SLOTS:
         e.libertar();
 
         auto &desconhecido = b.abrirCanal(QStringLiteral("xz:404"));
-        QVERIFY(!desconhecido.canal());
+        QVERIFY(!desconhecido.reproducao().canal);
         r = desconhecido.resumoReproducao();
         QCOMPARE(r.titulo, QStringLiteral("Canal sem nome"));
         QVERIFY(!r.numeroCanal);
@@ -1033,7 +1033,7 @@ private Q_SLOTS:
             p->dispensar();
         });
         auto abrir = [&] {
-            teste::aguardar(e.folhas().escolherCanal());
+            teste::aguardar(e.partes().folhas().escolherCanal());
             return vistos;
         };
         QCOMPARE(abrir(), (QStringList{"Notícias/1", "Desporto/1"}));
@@ -1045,7 +1045,7 @@ private Q_SLOTS:
                                         canal(QStringLiteral("xa:3"))},
                                    {});
         QCOMPARE(abrir(), (QStringList{"Notícias/2", "Filmes/1"}));
-        QList<GrupoFolha> g = e.folhas().gruposCanais();
+        QList<GrupoFolha> g = e.partes().folhas().gruposCanais();
         QVERIFY(g[0].contem(QStringLiteral("xa:3")));
         QVERIFY(!g[0].contem(QStringLiteral("xa:2")));
         QCOMPARE(g[0].todosItens().value(1).numero, QStringLiteral("3"));
@@ -1053,7 +1053,7 @@ private Q_SLOTS:
         // A category hidden in the settings leaves; the numbers follow the visible list.
         definicoes.esconderCategorias(Definicoes::TipoCategoria::canal, QStringLiteral("a"), {QStringLiteral("Filmes")});
         QCOMPARE(abrir(), (QStringList{"Notícias/2"}));
-        QCOMPARE(e.folhas().gruposCanais()[0].todosItens().value(1).numero, QStringLiteral("2"));
+        QCOMPARE(e.partes().folhas().gruposCanais()[0].todosItens().value(1).numero, QStringLiteral("2"));
 
         // Two sources: a source renamed, with the list itself unchanged, renames its heading.
         b.catalogo.aplicarCatalogo({}, {canal(QStringLiteral("xa:1")), canal(QStringLiteral("xb:1"), QStringLiteral("Filmes"))},
@@ -1094,9 +1094,9 @@ private Q_SLOTS:
         carregarGuia(b.catalogo, xml, agora);
         auto &e = b.abrirCanal(QStringLiteral("c1"));
         // The guide heads the channel's now and next, and the sheet lists its programmes.
-        QTRY_COMPARE(e.programaAtual(), QStringLiteral("Jornal & Tempo"));
+        QTRY_COMPARE(e.partes().resumo().programaAtual(), QStringLiteral("Jornal & Tempo"));
         const QDateTime momento = QDateTime::fromMSecsSinceEpoch(agora);
-        QList<OpcaoEscolha> opcoes = e.folhas().opcoesGuiaCanal(momento);
+        QList<OpcaoEscolha> opcoes = e.partes().folhas().opcoesGuiaCanal(momento);
         QCOMPARE(opcoes.size(), 3);
         QCOMPARE(opcoes[0].rotulo, QStringLiteral("Jornal & Tempo"));
         QCOMPARE(opcoes[0].icone, QStringLiteral("play_circle"));
@@ -1107,7 +1107,8 @@ private Q_SLOTS:
         QCOMPARE(opcoes[1].icone, QStringLiteral("schedule"));
         // No stop: the start alone; once started it counts as airing.
         QCOMPARE(opcoes[2].detalhe, formatarHoraMinuto(QDateTime::fromMSecsSinceEpoch(agora + 2 * h)));
-        QCOMPARE(e.folhas().opcoesGuiaCanal(momento.addSecs(3 * 3600))[2].icone, QStringLiteral("play_circle"));
+        QCOMPARE(e.partes().folhas().opcoesGuiaCanal(momento.addSecs(3 * 3600))[2].icone,
+                 QStringLiteral("play_circle"));
 
         // Opened: the guide text, the channel's name, nothing selected; choosing only closes it.
         int escolhidas = 0;
@@ -1115,19 +1116,19 @@ private Q_SLOTS:
             ++escolhidas;
             p->escolher(1);
         });
-        e.visibilidade().definirControlosVisiveis(false);
+        e.partes().visibilidade().definirControlosVisiveis(false);
         const int cargas = b.cargas().size();
-        auto tarefa = e.folhas().mostrarGuiaCanal();
+        auto tarefa = e.partes().folhas().mostrarGuiaCanal();
         teste::aguardar(std::move(tarefa));
         QCOMPARE(escolhidas, 1);
         QCOMPARE(resposta.pedidos.size(), 1);
         QVERIFY(e.controlosVisiveis());
         QCOMPARE(b.cargas().size(), cargas);
-        QCOMPARE(e.canal()->id, QStringLiteral("c1"));
+        QCOMPARE(e.reproducao().canal->id, QStringLiteral("c1"));
 
         // A channel without a guide entry: its own now, and no next when that is "—".
         auto &f = b.abrirCanal(QStringLiteral("c2"));
-        opcoes = f.folhas().opcoesGuiaCanal(momento);
+        opcoes = f.partes().folhas().opcoesGuiaCanal(momento);
         QCOMPARE(opcoes.size(), 1);
         QCOMPARE(opcoes[0].valor.toString(), QStringLiteral("agora"));
         QCOMPARE(opcoes[0].rotulo, QStringLiteral("Desenhos"));
@@ -1171,9 +1172,9 @@ private Q_SLOTS:
             QCOMPARE(folha->programasQml()[0].toMap()[QStringLiteral("titulo")].toString(), QStringLiteral("Golo!"));
             folha->escolher(0);
         });
-        teste::aguardar(e.folhas().escolherCanal());
+        teste::aguardar(e.partes().folhas().escolherCanal());
         QCOMPARE(resposta.pedidos.size(), 1);
-        QCOMPARE(e.canal()->id, QStringLiteral("c2"));
+        QCOMPARE(e.reproducao().canal->id, QStringLiteral("c2"));
         QTRY_COMPARE(b.cargas().size(), 2);
         QVERIFY(b.cargas().constLast().contains(QStringLiteral("/live/c2.ts")));
         // The channel played heads the history.
@@ -1182,16 +1183,16 @@ private Q_SLOTS:
         // Choosing the playing channel opens it again; dismissing changes nothing.
         QObject::disconnect(resposta.ligacao);
         RespostaModais mesma([](PedidoModal *p) { p->folhaAgrupada()->escolher(p->folhaAgrupada()->itemAtual()); });
-        teste::aguardar(e.folhas().escolherCanal());
-        QCOMPARE(e.canal()->id, QStringLiteral("c2"));
+        teste::aguardar(e.partes().folhas().escolherCanal());
+        QCOMPARE(e.reproducao().canal->id, QStringLiteral("c2"));
         QTRY_COMPARE(b.cargas().size(), 3);
         QObject::disconnect(mesma.ligacao);
         RespostaModais nada([](PedidoModal *p) { p->dispensar(); });
-        teste::aguardar(e.folhas().escolherCanal());
+        teste::aguardar(e.partes().folhas().escolherCanal());
         // Dismissed: the picker has ended, so a load it asked for would be logged.
         b.assentar();
         QCOMPARE(b.cargas().size(), 3);
-        QCOMPARE(e.canal()->id, QStringLiteral("c2"));
+        QCOMPARE(e.reproducao().canal->id, QStringLiteral("c2"));
     }
 
     void textosDeTempoEVelocidade_data() {
@@ -1219,10 +1220,10 @@ private Q_SLOTS:
         QSignalSpy mudou(&e, &EstadoEcraPlayer::mudou);
         InstantaneoPlayer i = instantaneo(EstadoPlayer::aTocar, 900s);
         i.buffer = 1800s;
-        e.aoInstantaneo(i);
+        e.partes().aoInstantaneo(i);
         const int depoisDoEstado = mudou.count();
         i.posicao = 901s;
-        e.aoInstantaneo(i);
+        e.partes().aoInstantaneo(i);
         // A position alone does not redraw the screen, only the feed.
         QCOMPARE(mudou.count(), depoisDoEstado);
         QCOMPARE(e.instantaneo()->fracaoTocada(), 901.0 / 3600.0);

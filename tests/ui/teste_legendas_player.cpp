@@ -168,13 +168,13 @@ struct Cena {
     EstadoEcraPlayer &abrir(const QString &tipo, const QString &id) {
         roteador.empurrar(QStringLiteral("/player/x/") + id);
         estado = std::make_unique<EstadoEcraPlayer>();
-        estado->definirRelogio(&relogio);
-        estado->definirJanela(janela.get());
-        estado->supervisor().definirSonda([]() -> QCoro::Task<bool> { co_return true; });
+        estado->partes().definirRelogio(&relogio);
+        estado->partes().definirJanela(janela.get());
+        estado->partes().supervisor().definirSonda([]() -> QCoro::Task<bool> { co_return true; });
         estado->definirTipoReproducao(tipo);
         estado->definirIdConteudo(id);
         ServicoLegendas *s = servico.get();
-        estado->legendas().definirServicoLegendas([s]() -> QCoro::Task<ServicoLegendas *> { co_return s; });
+        estado->partes().legendas().definirServicoLegendas([s]() -> QCoro::Task<ServicoLegendas *> { co_return s; });
         teste::darEscopo(*estado, {.catalogo = &catalogo,
                                    .roteador = &roteador,
                                    .faixasSerie = faixas.get(),
@@ -222,7 +222,7 @@ struct Cena {
 
     void passar(qint64 ms) {
         relogio.avancarMs(ms);
-        estado->agenda().conferir();
+        estado->partes().agenda().conferir();
     }
 };
 
@@ -245,7 +245,7 @@ private Q_SLOTS:
         auto &e = c.abrir(QStringLiteral("filme"), QStringLiteral("f2"));
         c.faixasDoMotor({{QStringLiteral("3"), QStringLiteral("eng")}});
         Folhas folhas;
-        teste::aguardar(e.legendas().abrirMenuAudioLegendas());
+        teste::aguardar(e.partes().legendas().abrirMenuAudioLegendas());
         QCOMPARE(folhas.vistas.size(), 1);
         QCOMPARE(folhas.vistas[0].titulo, QStringLiteral("Áudio e legendas"));
         const QStringList rotulos = folhas.vistas[0].rotulos();
@@ -267,7 +267,7 @@ private Q_SLOTS:
         Folhas folhas;
         folhas.escolher(QStringLiteral("Procurar online…"));
         folhas.escolher(QStringLiteral("PT.0"));
-        teste::aguardar(e.legendas().abrirMenuAudioLegendas());
+        teste::aguardar(e.partes().legendas().abrirMenuAudioLegendas());
         // Only an English engine track: the search says none is in the wanted language.
         QCOMPARE(folhas.vistas[0].detalhe(QStringLiteral("Procurar online…")), QStringLiteral("Nenhuma na sua língua"));
         // The languages asked, in order, and the sheet grouped by language.
@@ -292,13 +292,13 @@ private Q_SLOTS:
         QCOMPARE(lembrada->id, QStringLiteral("100"));
         QCOMPARE(lembrada->lingua, QStringLiteral("pt-pt"));
         // The clock shows the cue at its time.
-        e.aoInstantaneo(aTocar(2s));
+        e.partes().aoInstantaneo(aTocar(2s));
         QCOMPARE(e.relogioLegendas()->falasAtivas().size(), 1);
         QCOMPARE(e.relogioLegendas()->falasQml().value(0).toMap().value(QStringLiteral("texto")).toString(),
                  QStringLiteral("Olá mundo"));
 
         // The menu again: the attached subtitle and its delay; the quota left.
-        teste::aguardar(e.legendas().abrirMenuAudioLegendas());
+        teste::aguardar(e.partes().legendas().abrirMenuAudioLegendas());
         const auto &menu = folhas.vistas.last();
         QCOMPARE(menu.detalhe(QStringLiteral("Legenda online")), QStringLiteral("PT.0"));
         QCOMPARE(menu.detalhe(QStringLiteral("Atraso da legenda")), QStringLiteral("Sem atraso"));
@@ -306,7 +306,7 @@ private Q_SLOTS:
         // The saved result is marked in a new search, and choosing it needs no download.
         folhas.escolher(QStringLiteral("Procurar online…"));
         folhas.escolher(QStringLiteral("PT.0"));
-        teste::aguardar(e.legendas().abrirMenuAudioLegendas());
+        teste::aguardar(e.partes().legendas().abrirMenuAudioLegendas());
         QCOMPARE(folhas.vistas.last().detalhe(QStringLiteral("PT.0")), QStringLiteral("Guardada neste aparelho"));
         QCOMPARE(folhas.vistas.last().subtitulo, QStringLiteral("Restam 3 downloads hoje"));
         QCOMPARE(c.api.descargas().size(), 1);
@@ -317,7 +317,7 @@ private Q_SLOTS:
         auto &e = c.abrir(QStringLiteral("filme"), QStringLiteral("f1"));
         c.resultados(50, 5);
         Folhas folhas;
-        teste::aguardar(e.legendas().procurarLegendasOnline(c.servico.get()));
+        teste::aguardar(e.partes().legendas().procurarLegendasOnline(c.servico.get()));
         QCOMPARE(folhas.vistas.size(), 1);
         QCOMPARE(folhas.vistas[0].opcoes.size(), 40);
     }
@@ -326,7 +326,7 @@ private Q_SLOTS:
         Cena c;
         auto &e = c.abrir(QStringLiteral("filme"), QStringLiteral("f1"));
         Folhas folhas;
-        teste::aguardar(e.legendas().procurarLegendasOnline(c.servico.get()));
+        teste::aguardar(e.partes().legendas().procurarLegendasOnline(c.servico.get()));
         QCOMPARE(e.textoAviso(), QStringLiteral("Não há legendas online para isto."));
         // (The provider's empty answer is kept for the run: a fresh scene for the next case.)
         Cena d;
@@ -334,7 +334,7 @@ private Q_SLOTS:
         d.resultados(1, 0);
         d.descargaDe("isto não é uma legenda");
         folhas.escolher(QStringLiteral("PT.0"));
-        teste::aguardar(outro.legendas().procurarLegendasOnline(d.servico.get()));
+        teste::aguardar(outro.partes().legendas().procurarLegendasOnline(d.servico.get()));
         QCOMPARE(outro.textoAviso(), QStringLiteral("Não foi possível ler esse ficheiro de legenda."));
         QVERIFY(!outro.relogioLegendas()->temDocumento());
     }
@@ -347,7 +347,7 @@ private Q_SLOTS:
             {}, 0, c.relogio.agora().addSecs(7200).toString(Qt::ISODateWithMs), 406)});
         Folhas folhas;
         folhas.escolher(QStringLiteral("PT.0"));
-        teste::aguardar(e.legendas().procurarLegendasOnline(c.servico.get()));
+        teste::aguardar(e.partes().legendas().procurarLegendasOnline(c.servico.get()));
         const QStringList linhas = e.textoAviso().split(QLatin1Char('\n'));
         QCOMPARE(linhas.size(), 2);
         QVERIFY2(linhas[0].startsWith(QStringLiteral("Os downloads de legendas de hoje acabaram")), qPrintable(linhas[0]));
@@ -373,9 +373,12 @@ private Q_SLOTS:
         QFETCH(QString, texto);
         Cena c;
         auto &e = c.abrir(QStringLiteral("filme"), QStringLiteral("f1"));
-        QCOMPARE(e.legendas().textoErroLegendas(LegendasException(QStringLiteral("x"), MotivoFalha(motivo))), texto);
+        QCOMPARE(e.partes().legendas().textoErroLegendas(
+                     LegendasException(QStringLiteral("x"), MotivoFalha(motivo))),
+                 texto);
         // A daily limit without a renewal time reads as the generic failure.
-        QCOMPARE(e.legendas().textoErroLegendas(LegendasException(QStringLiteral("x"), MotivoFalha::limitePedidos, true)),
+        QCOMPARE(e.partes().legendas().textoErroLegendas(
+                     LegendasException(QStringLiteral("x"), MotivoFalha::limitePedidos, true)),
                  QStringLiteral("Não foi possível obter legendas online."));
     }
 
@@ -383,28 +386,28 @@ private Q_SLOTS:
         Cena c;
         auto &e = c.abrir(QStringLiteral("filme"), QStringLiteral("f1"));
         const DocumentoLegendas documento = lerDocumentoLegendasAgora(QString::fromUtf8(srt));
-        e.legendas().anexarLegendaExterna(documento, QStringLiteral("R"));
+        e.partes().legendas().anexarLegendaExterna(documento, QStringLiteral("R"));
         Folhas folhas;
         folhas.escolher(QStringLiteral("Atraso da legenda"));
         folhas.escolher(QStringLiteral("+2 s"));
-        teste::aguardar(e.legendas().abrirMenuAudioLegendas());
+        teste::aguardar(e.partes().legendas().abrirMenuAudioLegendas());
         QCOMPARE(folhas.vistas[1].titulo, QStringLiteral("Atraso da legenda"));
         QCOMPARE(folhas.vistas[1].opcoes.size(), 41);
         QCOMPARE(e.relogioLegendas()->atraso(), DuracaoLegenda(2s));
         QCOMPARE(c.faixas->atrasoLegenda(QStringLiteral("f1")), 2000ms);
         // A new document on the same film takes the remembered delay.
-        e.legendas().largarLegendaExterna();
-        e.legendas().anexarLegendaExterna(documento, QStringLiteral("R"));
+        e.partes().legendas().largarLegendaExterna();
+        e.partes().legendas().anexarLegendaExterna(documento, QStringLiteral("R"));
         QCOMPARE(e.relogioLegendas()->atraso(), DuracaoLegenda(2s));
 
         // On a channel the delay applies but is not remembered.
         auto &canal = c.abrir(QStringLiteral("canal"), QStringLiteral("c1"));
-        canal.legendas().anexarLegendaExterna(documento, QStringLiteral("R"));
+        canal.partes().legendas().anexarLegendaExterna(documento, QStringLiteral("R"));
         folhas.escolher(QStringLiteral("−1,5 s"));
-        teste::aguardar(canal.legendas().escolherAtrasoLegenda());
+        teste::aguardar(canal.partes().legendas().escolherAtrasoLegenda());
         QCOMPARE(canal.relogioLegendas()->atraso(), DuracaoLegenda(-1500ms));
         QCOMPARE(c.faixas->atrasoLegenda(QStringLiteral("c1")), 0ms);
-        QVERIFY(!canal.legendas().idConteudoAtual());
+        QVERIFY(!canal.partes().legendas().idConteudoAtual());
     }
 
     void faixaDoMotorLargaELegendaOnlineEsquecida() {
@@ -413,15 +416,16 @@ private Q_SLOTS:
         c.faixasDoMotor({{QStringLiteral("3"), QStringLiteral("ger")}});
         c.faixas->definirLegendaOnline(QStringLiteral("f1"), {QStringLiteral("opensubtitles"), QStringLiteral("9"),
                                                               QStringLiteral("pt-pt"), QStringLiteral("R")});
-        e.legendas().anexarLegendaExterna(lerDocumentoLegendasAgora(QString::fromUtf8(srt)), QStringLiteral("R"));
+        e.partes().legendas().anexarLegendaExterna(lerDocumentoLegendasAgora(QString::fromUtf8(srt)),
+                                                   QStringLiteral("R"));
         Folhas folhas;
         // Choosing the attached subtitle again changes nothing.
         folhas.escolher(QStringLiteral("Legenda online"));
-        teste::aguardar(e.legendas().abrirMenuAudioLegendas());
+        teste::aguardar(e.partes().legendas().abrirMenuAudioLegendas());
         QVERIFY(e.relogioLegendas()->temDocumento());
         const QString faixa = folhas.vistas[0].rotulos().last();
         folhas.escolher(faixa);
-        teste::aguardar(e.legendas().abrirMenuAudioLegendas());
+        teste::aguardar(e.partes().legendas().abrirMenuAudioLegendas());
         QVERIFY(!e.relogioLegendas()->temDocumento());
         QVERIFY(!c.faixas->legendaOnlineDe(QStringLiteral("f1")));
         QCOMPARE(c.motor->registo.last(), QStringLiteral("set sid=3"));
@@ -452,9 +456,10 @@ private Q_SLOTS:
         QTRY_COMPARE(c.motor->entradas(QStringLiteral("set aid=")), QStringList{QStringLiteral("set aid=2")});
         QTRY_COMPARE(c.motor->entradas(QStringLiteral("set sid=")), QStringList{QStringLiteral("set sid=3")});
 
-        e.legendas().anexarLegendaExterna(lerDocumentoLegendasAgora(QString::fromUtf8(srt)), QStringLiteral("R"));
+        e.partes().legendas().anexarLegendaExterna(lerDocumentoLegendasAgora(QString::fromUtf8(srt)),
+                                                   QStringLiteral("R"));
         QCOMPARE(c.motor->entradas(QStringLiteral("set sid=")).constLast(), QStringLiteral("set sid=no"));
-        teste::aguardar(e.reabrirStream(false, Duracao(10s)));
+        teste::aguardar(e.partes().reabrirStream(false, Duracao(10s)));
         QVERIFY(e.relogioLegendas()->temDocumento());
         c.motor->registo.clear();
         const int antes = tarefasEmCurso();
@@ -488,7 +493,7 @@ private Q_SLOTS:
         QPointer<PedidoModal> aberto;
         folhas.respostas.push_back([&aberto](PedidoModal *p) { aberto = p; });
         QKeyEvent evento(QEvent::KeyPress, tecla, Qt::NoModifier);
-        QVERIFY(e.aoTeclar(&evento));
+        QVERIFY(e.partes().aoTeclar(&evento));
         QTRY_VERIFY(aberto);
         QCOMPARE(folhas.vistas.size(), 1);
         QCOMPARE(folhas.vistas[0].titulo, QStringLiteral("Áudio e legendas"));
@@ -518,7 +523,7 @@ private Q_SLOTS:
         c.descargaDe(srt);
         auto &e = c.abrir(QStringLiteral("filme"), QStringLiteral("f1"));
         const int antes = tarefasEmCurso();
-        e.aoInstantaneo(aTocar(2s));
+        e.partes().aoInstantaneo(aTocar(2s));
         if (guardada) {
             QTRY_VERIFY(e.relogioLegendas()->temDocumento());
             QCOMPARE(e.relogioLegendas()->rotulo(), std::optional<QString>(QStringLiteral("Lembrada")));
@@ -535,11 +540,12 @@ private Q_SLOTS:
     void outroStreamLargaALegenda() {
         Cena c;
         auto &e = c.abrir(QStringLiteral("filme"), QStringLiteral("f1"));
-        e.legendas().anexarLegendaExterna(lerDocumentoLegendasAgora(QString::fromUtf8(srt)), QStringLiteral("R"));
+        e.partes().legendas().anexarLegendaExterna(lerDocumentoLegendasAgora(QString::fromUtf8(srt)),
+                                                   QStringLiteral("R"));
         // Reopening from a position keeps it; a new stream from its start drops it.
-        teste::aguardar(e.reabrirStream(false, Duracao(10s)));
+        teste::aguardar(e.partes().reabrirStream(false, Duracao(10s)));
         QVERIFY(e.relogioLegendas()->temDocumento());
-        teste::aguardar(e.reabrirStream());
+        teste::aguardar(e.partes().reabrirStream());
         QVERIFY(!e.relogioLegendas()->temDocumento());
     }
 
@@ -548,17 +554,18 @@ private Q_SLOTS:
         Cena c;
         auto &e = c.abrir(QStringLiteral("filme"), QStringLiteral("f1"));
         QTRY_VERIFY(e.controlador());
-        e.aoInstantaneo(aTocar(2s));
-        e.legendas().anexarLegendaExterna(lerDocumentoLegendasAgora(QString::fromUtf8(srt)), QStringLiteral("R"));
+        e.partes().aoInstantaneo(aTocar(2s));
+        e.partes().legendas().anexarLegendaExterna(lerDocumentoLegendasAgora(QString::fromUtf8(srt)),
+                                                   QStringLiteral("R"));
         QCOMPARE(e.relogioLegendas()->taxa(), 1.0);
         Folhas folhas;
         folhas.escolher(QStringLiteral("1.5x"));
-        teste::aguardar(e.menus().escolherVelocidade());
+        teste::aguardar(e.partes().menus().escolherVelocidade());
         QCOMPARE(e.velocidade(), 1.5);
         QCOMPARE(e.relogioLegendas()->taxa(), 1.5);
         QVERIFY(e.relogioLegendas()->emReproducao());
         QVERIFY(e.relogioLegendas()->posicao() >= DuracaoLegenda(2s));
-        teste::aguardar(e.comandos().irParaPosicao(Duracao(30s)));
+        teste::aguardar(e.partes().comandos().irParaPosicao(Duracao(30s)));
         QVERIFY(!e.relogioLegendas()->emReproducao());
         QCOMPARE(e.relogioLegendas()->posicao(), DuracaoLegenda(30s));
         QCOMPARE(e.relogioLegendas()->taxa(), 1.5);
@@ -569,7 +576,7 @@ private Q_SLOTS:
         auto &e = c.abrir(QStringLiteral("filme"), QStringLiteral("f1"));
         Folhas folhas;
         folhas.escolher(QStringLiteral("Procurar online…"));
-        teste::aguardar(e.legendas().abrirMenuAudioLegendas());
+        teste::aguardar(e.partes().legendas().abrirMenuAudioLegendas());
         QCOMPARE(folhas.vistas[0].detalhe(QStringLiteral("Procurar online…")),
                  QStringLiteral("O serviço de legendas está desligado nesta versão."));
         QCOMPARE(e.textoAviso(), QStringLiteral("O serviço de legendas está desligado nesta versão."));
@@ -579,17 +586,17 @@ private Q_SLOTS:
     void avisosDuram4Ou8Segundos() {
         Cena c;
         auto &e = c.abrir(QStringLiteral("filme"), QStringLiteral("f1"));
-        e.legendas().mostrarAvisoLegenda(QStringLiteral("um"));
+        e.partes().legendas().mostrarAvisoLegenda(QStringLiteral("um"));
         c.passar(3000);
-        e.legendas().mostrarAvisoLegenda(QStringLiteral("dois\nlinhas"));
+        e.partes().legendas().mostrarAvisoLegenda(QStringLiteral("dois\nlinhas"));
         c.passar(7999);
         QCOMPARE(e.textoAviso(), QStringLiteral("dois\nlinhas"));
         c.passar(1);
         QVERIFY(e.textoAviso().isEmpty());
-        e.legendas().mostrarAvisoLegenda(QStringLiteral("fica"), true);
+        e.partes().legendas().mostrarAvisoLegenda(QStringLiteral("fica"), true);
         c.passar(60000);
         QCOMPARE(e.textoAviso(), QStringLiteral("fica"));
-        e.legendas().mostrarAvisoLegenda(std::nullopt);
+        e.partes().legendas().mostrarAvisoLegenda(std::nullopt);
         QVERIFY(e.textoAviso().isEmpty());
     }
 
@@ -607,7 +614,7 @@ private Q_SLOTS:
         QFETCH(QString, texto);
         Cena c;
         auto &e = c.abrir(QStringLiteral("filme"), QStringLiteral("f1"));
-        QCOMPARE(e.legendas().textoAtraso(std::chrono::milliseconds(ms)), texto);
+        QCOMPARE(e.partes().legendas().textoAtraso(std::chrono::milliseconds(ms)), texto);
         const auto &atrasos = LegendasEcraPlayer::atrasosLegenda();
         QCOMPARE(atrasos.size(), 41);
         QCOMPARE(atrasos.first(), Duracao(-10s));

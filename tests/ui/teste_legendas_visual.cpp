@@ -78,15 +78,15 @@ private Q_SLOTS:
         auto *estado = palco.carregarMain<EstadoEcraPlayer>("ecraPlayer");
         QVERIFY(estado);
         ServicoLegendas *s = &servico;
-        estado->legendas().definirServicoLegendas([s]() -> QCoro::Task<ServicoLegendas *> { co_return s; });
+        estado->partes().legendas().definirServicoLegendas([s]() -> QCoro::Task<ServicoLegendas *> { co_return s; });
         QTRY_VERIFY_WITH_TIMEOUT(estado->instantaneo()->duracao() > 0, 20000);
 
         // A two-line cue over the video, with bold and italic runs and the outline.
-        estado->legendas().anexarLegendaExterna(
+        estado->partes().legendas().anexarLegendaExterna(
             lerDocumentoLegendasAgora(QStringLiteral("1\n00:00:00,000 --> 01:00:00,000\n"
                                                      "<i>Onde</i> é que <b>estavas</b>?\nÀ tua espera, há horas.\n")),
             QStringLiteral("A.Longa.Viagem.2024.1080p.WEB"));
-        estado->visibilidade().definirControlosVisiveis(false);
+        estado->partes().visibilidade().definirControlosVisiveis(false);
         QTRY_VERIFY(palco.item("textoLegenda") && palco.item("textoLegenda")->isVisible());
         QCOMPARE(palco.item("camadaLegendas")->property("tamanho").toDouble(),
                  RelogioLegendas::tamanhoFonte(tamanho.height(), 1.0));
@@ -132,7 +132,7 @@ private Q_SLOTS:
         palco.item("videoPlayer")->setVisible(true);
 
         // The menu and the results sheet.
-        iniciarTarefa(estado->legendas().abrirMenuAudioLegendas());
+        iniciarTarefa(estado->partes().legendas().abrirMenuAudioLegendas());
         QTRY_VERIFY(Modais::processo().aberto());
         guardar(palco, QStringLiteral("menu"));
         PedidoModal *menu = Modais::processo().aberto();

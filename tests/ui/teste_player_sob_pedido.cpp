@@ -90,8 +90,8 @@ struct Banco {
                                                           : QStringLiteral("/player/titulo/")) +
                           id);
         estado = std::make_unique<EstadoEcraPlayer>();
-        estado->definirRelogio(&relogio);
-        estado->supervisor().definirSonda([]() -> QCoro::Task<bool> { co_return true; });
+        estado->partes().definirRelogio(&relogio);
+        estado->partes().supervisor().definirSonda([]() -> QCoro::Task<bool> { co_return true; });
         estado->definirTipoReproducao(tipo);
         estado->definirIdConteudo(id);
         if (!episodio.isEmpty()) {
@@ -122,7 +122,7 @@ struct Banco {
         i.duracaoEstimada = estimada;
         i.posicao = std::chrono::duration_cast<Duracao>(std::chrono::duration<double>(posicao));
         i.duracao = std::chrono::duration_cast<Duracao>(std::chrono::duration<double>(duracao));
-        estado->aoInstantaneo(i);
+        estado->partes().aoInstantaneo(i);
     }
     void passar(qint64 ms) {
         for (qint64 feito = 0; feito < ms;) {
@@ -130,7 +130,7 @@ struct Banco {
             relogio.avancarMs(passo);
             feito += passo;
             const int antes = tarefasEmCurso();
-            estado->agenda().conferir();
+            estado->partes().agenda().conferir();
             assentar(antes);
         }
     }
@@ -219,7 +219,7 @@ private Q_SLOTS:
         Banco b;
         b.progresso.registarPosicao(kFilme, 1800s, 0.5);
         auto &e = b.abrir(QStringLiteral("filme"), kFilme);
-        QTRY_VERIFY(e.tituloRegisto());
+        QTRY_VERIFY(e.reproducao().titulo);
         QTRY_VERIFY(b.motor);
         b.instantaneo(EstadoPlayer::aCarregar, 0, 0);
         QVERIFY(b.procuras().isEmpty());
@@ -242,7 +242,7 @@ private Q_SLOTS:
         QVERIFY(!b.progresso.foiVisto(kFilme));
         b.instantaneo(EstadoPlayer::aTocar, 3240);
         QVERIFY(b.progresso.foiVisto(kFilme));
-        QVERIFY(e.sessao().vistoMarcado());
+        QVERIFY(e.partes().sessao().vistoMarcado());
 
         // Leaving saves once more, at once.
         b.instantaneo(EstadoPlayer::emPausa, 3300);
@@ -257,7 +257,7 @@ private Q_SLOTS:
         {
             Banco b;
             auto &e = b.abrir(QStringLiteral("filme"), kFilme);
-            QTRY_VERIFY(e.tituloRegisto());
+            QTRY_VERIFY(e.reproducao().titulo);
             const ResumoReproducao r = e.resumoReproducao();
             QCOMPARE(r.tipo, TipoReproducao::filme);
             QCOMPARE(r.titulo, b.catalogo.tituloPorId(kFilme)->title);
@@ -271,12 +271,12 @@ private Q_SLOTS:
         {
             Banco b;
             auto &e = b.abrir(QStringLiteral("episodio"), kSerie, QStringLiteral("t10-s1e2"));
-            QTRY_VERIFY(e.episodio());
+            QTRY_VERIFY(e.reproducao().episodio);
             const ResumoReproducao r = e.resumoReproducao();
             QCOMPARE(r.tipo, TipoReproducao::episodio);
             QCOMPARE(r.titulo, b.catalogo.tituloPorId(kSerie)->title);
             QCOMPARE(r.rotuloEpisodio, QStringLiteral("T1 E2"));
-            QCOMPARE(r.tituloEpisodio, e.episodio()->titulo);
+            QCOMPARE(r.tituloEpisodio, e.reproducao().episodio->titulo);
             QVERIFY(!r.tituloEpisodio.isEmpty());
             QVERIFY(!r.duracao);
             e.libertar();
@@ -284,7 +284,7 @@ private Q_SLOTS:
         Banco b;
         auto &e = b.abrir(QStringLiteral("filme"), QStringLiteral("nao-existe"));
         // The opening has ended: a title it found would be there by now.
-        QVERIFY(!e.tituloRegisto());
+        QVERIFY(!e.reproducao().titulo);
         QCOMPARE(e.resumoReproducao().titulo, pt().semTitulo());
     }
 
@@ -294,10 +294,11 @@ private Q_SLOTS:
         Banco b;
         b.progresso.registarPosicao(kFilme, 1800s, 0.5);
         auto &e = b.abrir(QStringLiteral("filme"), kFilme);
-        QTRY_VERIFY(e.tituloRegisto());
+        QTRY_VERIFY(e.reproducao().titulo);
         QTRY_VERIFY(b.motor);
-        e.legendas().anexarLegendaExterna(lerDocumentoLegendasAgora(QStringLiteral("1\n00:30:00,500 --> 00:30:03,000\nOlá\n")),
-                               QStringLiteral("legenda.srt"));
+        e.partes().legendas().anexarLegendaExterna(
+            lerDocumentoLegendasAgora(QStringLiteral("1\n00:30:00,500 --> 00:30:03,000\nOlá\n")),
+            QStringLiteral("legenda.srt"));
         b.instantaneo(EstadoPlayer::aTocar, 0);
         QTRY_COMPARE(b.procuras(), QStringList{QStringLiteral("cmd seek|1800.000|absolute")});
         QCOMPARE(e.relogioLegendas()->posicao(), DuracaoLegenda(1800s));
@@ -323,7 +324,7 @@ private Q_SLOTS:
         Banco b;
         auto &e = b.abrir(QStringLiteral("filme"), kFilme);
         QTRY_VERIFY(e.controlador());
-        e.legendas().anexarLegendaExterna(
+        e.partes().legendas().anexarLegendaExterna(
             lerDocumentoLegendasAgora(QStringLiteral("1\n00:00:01,000 --> 00:00:04,000\nOlá\n")),
             QStringLiteral("legenda.srt"));
         b.instantaneo(EstadoPlayer::emPausa, 100);
@@ -332,7 +333,7 @@ private Q_SLOTS:
         if (como == QStringLiteral("avancar")) {
             e.avancarSegundos(int(valor));
         } else {
-            e.comandos().irPara(valor);
+            e.partes().comandos().irPara(valor);
         }
         QCOMPARE(e.relogioLegendas()->posicao(), DuracaoLegenda(std::chrono::seconds(esperado)));
         e.libertar();
@@ -345,21 +346,21 @@ private Q_SLOTS:
         QTRY_VERIFY(b.motor);
         b.instantaneo(EstadoPlayer::aTocar, 10);
         const bool antes = e.controlosVisiveis();
-        e.aoTocar();
+        e.partes().aoTocar();
         QCOMPARE(e.controlosVisiveis(), !antes);
-        e.aoTocar();
+        e.partes().aoTocar();
         QCOMPARE(e.controlosVisiveis(), antes);
         // Through the touch layer a single tap waits out the double-tap interval
         // on the screen's clock; a second tap in time makes it a double tap,
         // which seeks in the outer thirds and leaves the controls as they were.
-        e.gestos().aoToque(1, 640, 1280);
+        e.partes().gestos().aoToque(1, 640, 1280);
         b.passar(399);
         QCOMPARE(e.controlosVisiveis(), antes);
         b.passar(1);
         QCOMPARE(e.controlosVisiveis(), !antes);
-        e.gestos().aoToque(1, 1200, 1280);
+        e.partes().gestos().aoToque(1, 1200, 1280);
         b.passar(100);
-        e.gestos().aoToque(2, 1200, 1280);
+        e.partes().gestos().aoToque(2, 1200, 1280);
         b.passar(1000);
         QCOMPARE(e.controlosVisiveis(), !antes);
         QTRY_COMPARE(b.procuras(), QStringList{QStringLiteral("cmd seek|20.000|absolute")});
@@ -392,7 +393,7 @@ private Q_SLOTS:
         Banco b;
         b.progresso.registarPosicao(kFilme, 3000s, fracao);
         auto &e = b.abrir(QStringLiteral("filme"), kFilme);
-        QTRY_VERIFY(e.tituloRegisto());
+        QTRY_VERIFY(e.reproducao().titulo);
         QTRY_VERIFY(b.motor);
         const int antesDeTocar = tarefasEmCurso();
         b.instantaneo(EstadoPlayer::aTocar, 0);
@@ -404,9 +405,9 @@ private Q_SLOTS:
     void episodioAcabadoDeixaASerieEmCursoEPassaAoSeguinte() {
         Banco b;
         auto &e = b.abrir(QStringLiteral("episodio"), kSerie, QStringLiteral("t10-s1e1"));
-        QTRY_VERIFY(e.episodio());
+        QTRY_VERIFY(e.reproducao().episodio);
         QTRY_COMPARE(b.cargas().size(), 1);
-        QCOMPARE(e.sessao().idProgresso(), std::optional(QStringLiteral("t10-s1e1")));
+        QCOMPARE(e.partes().sessao().idProgresso(), std::optional(QStringLiteral("t10-s1e1")));
         b.instantaneo(EstadoPlayer::aTocar, 3500);
         QVERIFY(b.progresso.foiVisto(QStringLiteral("t10-s1e1")));
         // With more to watch and the series not up to date, it is not closed.
@@ -416,23 +417,23 @@ private Q_SLOTS:
         QCOMPARE(b.progresso.fracaoVista(kSerie), 0.01);
 
         b.instantaneo(EstadoPlayer::terminado, 3600);
-        QTRY_COMPARE(e.episodio()->chave, QStringLiteral("t10-s1e2"));
-        QVERIFY(e.sessao().mascarar());
-        QVERIFY(!e.sessao().vistoMarcado());
+        QTRY_COMPARE(e.reproducao().episodio->chave, QStringLiteral("t10-s1e2"));
+        QVERIFY(e.partes().sessao().mascarar());
+        QVERIFY(!e.partes().sessao().vistoMarcado());
         // Nothing of the old episode is left on show.
-        QCOMPARE(e.instantaneoAtual().posicao, Duracao(0));
-        QCOMPARE(e.instantaneoAtual().duracao, Duracao(0));
-        QVERIFY(e.instantaneoAtual().estado != EstadoPlayer::aTocar);
+        QCOMPARE(e.reproducao().atual.posicao, Duracao(0));
+        QCOMPARE(e.reproducao().atual.duracao, Duracao(0));
+        QVERIFY(e.reproducao().atual.estado != EstadoPlayer::aTocar);
         QTRY_COMPARE(b.cargas().size(), 2);
         // Until the new stream plays, reports show as loading and nothing is saved.
         b.instantaneo(EstadoPlayer::aCarregar, 3590);
-        QVERIFY(e.sessao().mascarar());
-        QCOMPARE(e.instantaneoAtual().posicao, Duracao(0));
+        QVERIFY(e.partes().sessao().mascarar());
+        QCOMPARE(e.reproducao().atual.posicao, Duracao(0));
         b.passar(5000);
         QCOMPARE(b.progresso.fracaoVista(QStringLiteral("t10-s1e2")), 0.0);
         b.instantaneo(EstadoPlayer::aTocar, 1);
-        QVERIFY(!e.sessao().mascarar());
-        QCOMPARE(e.instantaneoAtual().estado, EstadoPlayer::aTocar);
+        QVERIFY(!e.partes().sessao().mascarar());
+        QCOMPARE(e.reproducao().atual.estado, EstadoPlayer::aTocar);
     }
 
     // After the switch, the paused report the finished file leaves behind is
@@ -442,26 +443,26 @@ private Q_SLOTS:
     void pausaDeixadaPeloEpisodioAnteriorNaoAcabaAMascara() {
         Banco b;
         auto &e = b.abrir(QStringLiteral("episodio"), kSerie, QStringLiteral("t10-s1e1"));
-        QTRY_VERIFY(e.episodio());
+        QTRY_VERIFY(e.reproducao().episodio);
         QTRY_COMPARE(b.cargas().size(), 1);
         b.instantaneo(EstadoPlayer::aTocar, 3500);
         b.instantaneo(EstadoPlayer::terminado, 3600);
-        QTRY_COMPARE(e.episodio()->chave, QStringLiteral("t10-s1e2"));
+        QTRY_COMPARE(e.reproducao().episodio->chave, QStringLiteral("t10-s1e2"));
         QTRY_COMPARE(b.cargas().size(), 2);
         // The switch's opening has been issued (the play that follows it went out).
         QTRY_VERIFY(b.motor->registo.contains(QStringLiteral("set pause=no")));
         b.instantaneo(EstadoPlayer::emPausa, 3590);
-        QVERIFY(e.sessao().mascarar());
-        QCOMPARE(e.instantaneoAtual().estado, EstadoPlayer::aCarregar);
-        QCOMPARE(e.instantaneoAtual().posicao, Duracao(0));
-        QVERIFY(!e.sessao().vistoMarcado());
+        QVERIFY(e.partes().sessao().mascarar());
+        QCOMPARE(e.reproducao().atual.estado, EstadoPlayer::aCarregar);
+        QCOMPARE(e.reproducao().atual.posicao, Duracao(0));
+        QVERIFY(!e.partes().sessao().vistoMarcado());
         QVERIFY(!b.progresso.foiVisto(QStringLiteral("t10-s1e2")));
         b.instantaneo(EstadoPlayer::parado, 0);
-        QVERIFY(e.sessao().mascarar());
-        QCOMPARE(e.instantaneoAtual().estado, EstadoPlayer::parado);
+        QVERIFY(e.partes().sessao().mascarar());
+        QCOMPARE(e.reproducao().atual.estado, EstadoPlayer::parado);
         b.instantaneo(EstadoPlayer::aTocar, 1);
-        QVERIFY(!e.sessao().mascarar());
-        QCOMPARE(e.instantaneoAtual().estado, EstadoPlayer::aTocar);
+        QVERIFY(!e.partes().sessao().mascarar());
+        QCOMPARE(e.reproducao().atual.estado, EstadoPlayer::aTocar);
         QVERIFY(!b.progresso.foiVisto(QStringLiteral("t10-s1e2")));
     }
 
@@ -470,23 +471,23 @@ private Q_SLOTS:
     void enterNoAvisoDoSeguinteTocaOSeguinte() {
         Banco b;
         auto &e = b.abrir(QStringLiteral("episodio"), kSerie, QStringLiteral("t10-s1e1"));
-        QTRY_VERIFY(e.episodio());
+        QTRY_VERIFY(e.reproducao().episodio);
         QTRY_COMPARE(b.cargas().size(), 1);
         b.instantaneo(EstadoPlayer::aTocar, 3550);
         QVERIFY(e.mostrarProximoEpisodio());
         e.abrirPainelOpcoes();
         QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-        QVERIFY(!e.aoTeclar(&enter));
-        QCOMPARE(e.episodio()->chave, QStringLiteral("t10-s1e1"));
+        QVERIFY(!e.partes().aoTeclar(&enter));
+        QCOMPARE(e.reproducao().episodio->chave, QStringLiteral("t10-s1e1"));
         e.fecharPainelOpcoes();
         for (int tecla : {Qt::Key_Enter, Qt::Key_Select}) {
-            if (e.episodio()->chave != QLatin1String("t10-s1e1")) {
+            if (e.reproducao().episodio->chave != QLatin1String("t10-s1e1")) {
                 break;
             }
             QKeyEvent confirmar(QEvent::KeyPress, tecla, Qt::NoModifier);
-            QVERIFY(e.aoTeclar(&confirmar));
+            QVERIFY(e.partes().aoTeclar(&confirmar));
         }
-        QTRY_COMPARE(e.episodio()->chave, QStringLiteral("t10-s1e2"));
+        QTRY_COMPARE(e.reproducao().episodio->chave, QStringLiteral("t10-s1e2"));
         QTRY_COMPARE(b.cargas().size(), 2);
     }
 
@@ -495,9 +496,9 @@ private Q_SLOTS:
         const Episodio ultimo = b.ultimoEpisodio();
         const int profundidade = b.roteador.profundidade() + 1;
         auto &e = b.abrir(QStringLiteral("episodio"), kSerie, ultimo.chave);
-        QTRY_VERIFY(e.episodio());
+        QTRY_VERIFY(e.reproducao().episodio);
         QCOMPARE(b.roteador.profundidade(), profundidade);
-        QVERIFY(!e.sessao().episodioSeguinte());
+        QVERIFY(!e.partes().sessao().episodioSeguinte());
         b.instantaneo(EstadoPlayer::aTocar, 1000);
         b.instantaneo(EstadoPlayer::terminado, 3600);
         QVERIFY(b.progresso.foiVisto(ultimo.chave));
@@ -511,7 +512,7 @@ private Q_SLOTS:
         b.conta.responderJson(QStringLiteral("intro-segments"),
                               {{"inicio_ms", 60000}, {"fim_ms", 90000}, {"creditos", {{"inicio_ms", 3000000}}}});
         auto &e = b.abrir(QStringLiteral("episodio"), kSerie, QStringLiteral("t10-s1e1"));
-        QTRY_VERIFY(e.sessao().intro());
+        QTRY_VERIFY(e.partes().sessao().intro());
         const auto pedidos = b.conta.pedidos(QStringLiteral("intro-segments"));
         QCOMPARE(pedidos.size(), qsizetype(1));
         QCOMPARE(pedidos[0].valorConsulta(QStringLiteral("season")), QStringLiteral("1"));
@@ -522,12 +523,12 @@ private Q_SLOTS:
         QVERIFY(e.textoSalto().isEmpty());
         b.instantaneo(EstadoPlayer::aTocar, 50);
         QCOMPARE(e.textoSalto(), pt().saltarIntro());
-        QVERIFY(e.teclas().executar(AcaoTeclaPlayer::saltarSegmento));
+        QVERIFY(e.partes().teclas().executar(AcaoTeclaPlayer::saltarSegmento));
         QTRY_COMPARE(b.procuras().constLast(), QStringLiteral("cmd seek|90.000|absolute"));
         // Used once, never offered again for this episode.
         b.instantaneo(EstadoPlayer::aTocar, 70);
         QVERIFY(e.textoSalto().isEmpty());
-        QVERIFY(!e.teclas().executar(AcaoTeclaPlayer::saltarSegmento));
+        QVERIFY(!e.partes().teclas().executar(AcaoTeclaPlayer::saltarSegmento));
 
         // The credits start times the next-episode card.
         b.instantaneo(EstadoPlayer::aTocar, 2999);
@@ -535,9 +536,9 @@ private Q_SLOTS:
         b.instantaneo(EstadoPlayer::aTocar, 3000);
         QVERIFY(e.mostrarProximoEpisodio());
         QCOMPARE(e.textoProximoEpisodio(), pt().episodioSeguinteNome(QStringLiteral("T1 E2")));
-        QVERIFY(e.teclas().executar(AcaoTeclaPlayer::proximoEpisodio));
-        QTRY_COMPARE(e.episodio()->chave, QStringLiteral("t10-s1e2"));
-        QVERIFY(!e.sessao().intro());
+        QVERIFY(e.partes().teclas().executar(AcaoTeclaPlayer::proximoEpisodio));
+        QTRY_COMPARE(e.reproducao().episodio->chave, QStringLiteral("t10-s1e2"));
+        QVERIFY(!e.partes().sessao().intro());
         // The next episode's segments are asked for again (a new key).
         QTRY_COMPARE(b.conta.contagem(QStringLiteral("intro-segments")), 2);
     }
@@ -550,7 +551,7 @@ private Q_SLOTS:
         // The refused reply has been read before the card's rule is checked.
         QTRY_COMPARE(pedidosHttpEmCurso(), 0);
         teste::rodarCiclo();
-        QVERIFY(!e.sessao().intro());
+        QVERIFY(!e.partes().sessao().intro());
         b.instantaneo(EstadoPlayer::aTocar, 3509);
         QVERIFY(!e.mostrarProximoEpisodio());
         b.instantaneo(EstadoPlayer::aTocar, 3510);
@@ -563,12 +564,12 @@ private Q_SLOTS:
         QTRY_VERIFY(b.motor);
         QStringList rotulos;
         for (int i = 0; i < 4; ++i) {
-            e.aspeto().alternar();
+            e.partes().aspeto().alternar();
             rotulos << e.textoAspeto();
         }
         QCOMPARE(rotulos, (QStringList{QStringLiteral("16:9"), QStringLiteral("4:3"), pt().preencher(),
                                        pt().automatico()}));
-        QCOMPARE(e.aspeto().aspeto(), Aspeto::automatico);
+        QCOMPARE(e.partes().aspeto().aspeto(), Aspeto::automatico);
         QTRY_COMPARE(b.motor->entradas(QStringLiteral("set video-aspect-override")),
                      (QStringList{QStringLiteral("set video-aspect-override=16:9"),
                                   QStringLiteral("set video-aspect-override=4:3"),
@@ -599,12 +600,12 @@ private Q_SLOTS:
         Banco b;
         b.progresso.registarPosicao(kFilme, 1800s, 0.5);
         auto &e = b.abrir(QStringLiteral("filme"), kFilme);
-        QTRY_VERIFY(e.tituloRegisto());
+        QTRY_VERIFY(e.reproducao().titulo);
         QTRY_VERIFY(b.motor);
         b.instantaneo(EstadoPlayer::aTocar, 0, 3600, estimada);
         QTRY_COMPARE(b.procuras().size(), 1);
         b.instantaneo(EstadoPlayer::aTocar, 3500, 3600, estimada);
-        QCOMPARE(e.sessao().vistoMarcado(), !estimada);
+        QCOMPARE(e.partes().sessao().vistoMarcado(), !estimada);
         QCOMPARE(b.progresso.foiVisto(kFilme), !estimada);
         b.passar(5000);
         QCOMPARE(b.progresso.fracaoVista(kFilme), 3500.0 / 3600.0);
@@ -623,7 +624,7 @@ private Q_SLOTS:
 
         Banco s;
         auto &ep = s.abrir(QStringLiteral("episodio"), kSerie, QStringLiteral("t10-s1e1"));
-        QTRY_VERIFY(ep.episodio());
+        QTRY_VERIFY(ep.reproducao().episodio);
         s.instantaneo(EstadoPlayer::aTocar, 3550, 3600, estimada);
         QCOMPARE(ep.mostrarProximoEpisodio(), !estimada);
         QCOMPARE(s.progresso.foiVisto(QStringLiteral("t10-s1e1")), !estimada);
@@ -658,7 +659,7 @@ private Q_SLOTS:
         const qint64 antes = QDateTime::currentMSecsSinceEpoch();
 
         auto &f = b.abrir(QStringLiteral("filme"), kFilme);
-        QTRY_VERIFY(f.tituloRegisto());
+        QTRY_VERIFY(f.reproducao().titulo);
         b.instantaneo(EstadoPlayer::aTocar, 1900, 3600);
         QVERIFY(!registo(kFilme));
         f.libertar();
@@ -669,10 +670,10 @@ private Q_SLOTS:
 
         // Seen: the next episode rides along.
         auto &e = b.abrir(QStringLiteral("episodio"), kSerie, QStringLiteral("t10-s1e1"));
-        QTRY_VERIFY(e.episodio());
-        const Episodio seguinte = *e.sessao().episodioSeguinte();
+        QTRY_VERIFY(e.reproducao().episodio);
+        const Episodio seguinte = *e.partes().sessao().episodioSeguinte();
         b.instantaneo(EstadoPlayer::aTocar, 2800, 3000);
-        QVERIFY(e.sessao().vistoMarcado());
+        QVERIFY(e.partes().sessao().vistoMarcado());
         e.libertar();
         QTRY_VERIFY(registo(kSerie));
         MetaWatchNext m = *registo(kSerie);
@@ -680,7 +681,7 @@ private Q_SLOTS:
         QCOMPARE(m.e, std::optional(QStringLiteral("t10-s1e1")));
         QCOMPARE(m.s, std::optional(1));
         QCOMPARE(m.n, std::optional(1));
-        QCOMPARE(m.et, std::optional(e.episodio()->titulo));
+        QCOMPARE(m.et, std::optional(e.reproducao().episodio->titulo));
         QVERIFY(m.p);
         QCOMPARE(m.p->e, std::optional(seguinte.chave));
         QCOMPARE(m.p->s, std::optional(seguinte.temporada));
@@ -691,7 +692,7 @@ private Q_SLOTS:
 
         // Not seen: no next episode.
         auto &e2 = b.abrir(QStringLiteral("episodio"), kSerie, seguinte.chave);
-        QTRY_VERIFY(e2.episodio());
+        QTRY_VERIFY(e2.reproducao().episodio);
         b.instantaneo(EstadoPlayer::aTocar, 600, 3000);
         e2.libertar();
         QTRY_COMPARE(registo(kSerie)->e, std::optional(seguinte.chave));
@@ -713,7 +714,7 @@ private Q_SLOTS:
         QFETCH(bool, abandonado);
         Banco b;
         auto &e = b.abrir(QStringLiteral("filme"), kFilme);
-        QTRY_VERIFY(e.tituloRegisto());
+        QTRY_VERIFY(e.reproducao().titulo);
         b.instantaneo(EstadoPlayer::aTocar, posicao, 6000);
         QVERIFY(!b.progresso.abandonados().contains(kFilme));
         e.libertar();
@@ -727,10 +728,10 @@ private Q_SLOTS:
         Banco b;
         b.conta.responderJson(QStringLiteral("intro-segments"), {{"inicio_ms", 60000}, {"fim_ms", 90000}});
         auto &e = b.abrir(QStringLiteral("episodio"), kSerie, QStringLiteral("t10-s1e1"));
-        QTRY_VERIFY(e.sessao().intro());
+        QTRY_VERIFY(e.partes().sessao().intro());
         b.instantaneo(EstadoPlayer::aTocar, 52);
         const auto entradaSaltar = [&e] {
-            return entradaOnde(e.menus().entradasMenuOpcoes(),
+            return entradaOnde(e.partes().menus().entradasMenuOpcoes(),
                                [](const auto &c) { return c.icone == QLatin1String("fast_forward"); });
         };
         QCOMPARE(entradaSaltar().rotulo, pt().saltarIntro());
@@ -738,7 +739,7 @@ private Q_SLOTS:
         QTRY_COMPARE(b.procuras(), QStringList{QStringLiteral("cmd seek|90.000|absolute")});
         b.instantaneo(EstadoPlayer::aTocar, 55);
         QCOMPARE(e.textoSalto(), pt().saltarIntro());
-        QVERIFY(e.teclas().executar(AcaoTeclaPlayer::saltarSegmento));
+        QVERIFY(e.partes().teclas().executar(AcaoTeclaPlayer::saltarSegmento));
         QTRY_COMPARE(b.procuras().size(), 2);
         b.instantaneo(EstadoPlayer::aTocar, 55);
         QVERIFY(e.textoSalto().isEmpty());
@@ -779,12 +780,12 @@ private Q_SLOTS:
         auto &e = b.abrir(QStringLiteral("filme"), kFilme);
         QTRY_VERIFY(e.controlador());
         b.instantaneo(EstadoPlayer::aTocar, 600);
-        e.gestos().aoDuploToque(1200, 1280);
+        e.partes().gestos().aoDuploToque(1200, 1280);
         QCOMPARE(e.textoRetorno(), QStringLiteral("+10s"));
         QVERIFY(e.retornoDireita());
         b.passar(500);
         QCOMPARE(e.textoRetorno(), QStringLiteral("+10s"));
-        e.gestos().aoDuploToque(40, 1280);
+        e.partes().gestos().aoDuploToque(40, 1280);
         QCOMPARE(e.textoRetorno(), QString::fromUtf16(u"\u221210s"));
         QVERIFY(!e.retornoDireita());
         b.passar(600);
@@ -802,10 +803,10 @@ private Q_SLOTS:
         {
             Banco b;
             auto &e = b.abrir(QStringLiteral("filme"), kFilme);
-            e.definirClasseAparelho(ClasseAparelho::desktop);
-            QTRY_VERIFY(e.tituloRegisto());
+            e.partes().definirClasseAparelho(ClasseAparelho::desktop);
+            QTRY_VERIFY(e.reproducao().titulo);
             QTRY_VERIFY(b.motor);
-            auto entradas = e.menus().entradasMenuOpcoes();
+            auto entradas = e.partes().menus().entradasMenuOpcoes();
             QStringList rotulos = rotulosDe(entradas);
             QVERIFY(rotulos.contains(pt().audioELegendas()));
             QVERIFY(!rotulos.contains(pt().favorito()));
@@ -813,12 +814,12 @@ private Q_SLOTS:
             QCOMPARE(entradas[rotulos.indexOf(pt().audioELegendas())].detalhe, std::optional(pt().automatico()));
             Q_EMIT b.motor->faixasMudaram({faixa(QStringLiteral("audio"), QStringLiteral("1"), QStringLiteral("pt")),
                                            faixa(QStringLiteral("audio"), QStringLiteral("2"), QStringLiteral("en"), true)});
-            QTRY_COMPARE(e.menus().entradasMenuOpcoes()[rotulos.indexOf(pt().audioELegendas())].detalhe,
+            QTRY_COMPARE(e.partes().menus().entradasMenuOpcoes()[rotulos.indexOf(pt().audioELegendas())].detalhe,
                          std::optional(QStringLiteral("EN · ") + pt().estereo()));
-            entradas = e.menus().entradasMenuOpcoes();
+            entradas = e.partes().menus().entradasMenuOpcoes();
             // Information comes last; without a known codec its detail is a dash,
             // and it opens the stream information sheet, centred.
-            QVERIFY(!e.teclas().executar(AcaoTeclaPlayer::escolherEpisodio));
+            QVERIFY(!e.partes().teclas().executar(AcaoTeclaPlayer::escolherEpisodio));
             QCOMPARE(rotulos.constLast(), pt().informacoes());
             QCOMPARE(entradas.constLast().icone, QStringLiteral("info"));
             QCOMPARE(entradas.constLast().detalhe, std::optional(QStringLiteral("—")));
@@ -847,16 +848,16 @@ private Q_SLOTS:
         c.roteador.empurrar(QStringLiteral("/player/canal/c1"));
         c.estado = std::make_unique<EstadoEcraPlayer>();
         auto &canal = *c.estado;
-        canal.definirRelogio(&c.relogio);
-        canal.supervisor().definirSonda([]() -> QCoro::Task<bool> { co_return true; });
+        canal.partes().definirRelogio(&c.relogio);
+        canal.partes().supervisor().definirSonda([]() -> QCoro::Task<bool> { co_return true; });
         canal.definirTipoReproducao(QStringLiteral("canal"));
         canal.definirIdConteudo(QStringLiteral("c1"));
         teste::darEscopo(
             canal,
             {.catalogo = &c.catalogo, .canaisFavoritos = favoritos.get(), .gestorPlayer = c.gestor.get()});
         canal.componentComplete();
-        QTRY_VERIFY(canal.canal());
-        auto entradas = canal.menus().entradasMenuOpcoes();
+        QTRY_VERIFY(canal.reproducao().canal);
+        auto entradas = canal.partes().menus().entradasMenuOpcoes();
         const QStringList rotulos = rotulosDe(entradas);
         QCOMPARE(rotulos, (QStringList{pt().recarregar(), pt().favorito(), pt().qualidade(), pt().audioELegendas(),
                                        pt().ecra(), pt().definicoesDoPlayer(), pt().informacoes()}));
@@ -864,7 +865,7 @@ private Q_SLOTS:
         QCOMPARE(entradas[1].icone, QStringLiteral("star_border"));
         entradas[1].acao();
         QVERIFY(favoritos->contem(QStringLiteral("c1")));
-        entradas = canal.menus().entradasMenuOpcoes();
+        entradas = canal.partes().menus().entradasMenuOpcoes();
         QCOMPARE(entradas[1].detalhe, std::optional(pt().nosFavoritos()));
         QCOMPARE(entradas[1].icone, QStringLiteral("star"));
         entradas[1].acao();
@@ -946,8 +947,8 @@ private Q_SLOTS:
             v.hdr = hdr;
             i.info = v;
         }
-        e.aoInstantaneo(i);
-        const QList<OpcaoEscolha> linhas = e.folhas().opcoesInfoStream();
+        e.partes().aoInstantaneo(i);
+        const QList<OpcaoEscolha> linhas = e.partes().folhas().opcoesInfoStream();
         QCOMPARE(linhas.size(), 5);
         QStringList valores;
         for (const OpcaoEscolha &o : linhas) {
@@ -973,21 +974,21 @@ private Q_SLOTS:
                                        faixa(QStringLiteral("audio"), QStringLiteral("2"), QStringLiteral("en")),
                                        faixa(QStringLiteral("sub"), QStringLiteral("3"), QStringLiteral("pt"))});
         b.assentar();
-        iniciarTarefa(e.legendas().abrirMenuAudioLegendas());
+        iniciarTarefa(e.partes().legendas().abrirMenuAudioLegendas());
         QTRY_VERIFY(folhas.ultimo());
         QVERIFY(folhas.escolher(QStringLiteral("EN · ") + pt().estereo()));
         QTRY_VERIFY(b.motor->registo.contains(QStringLiteral("set aid=2")));
-        iniciarTarefa(e.legendas().abrirMenuAudioLegendas());
+        iniciarTarefa(e.partes().legendas().abrirMenuAudioLegendas());
         QTRY_COMPARE(folhas.pedidos.size(), 2);
         QVERIFY(folhas.escolher(QStringLiteral("PT")));
         QTRY_VERIFY(b.motor->registo.contains(QStringLiteral("set sid=3")));
-        iniciarTarefa(e.legendas().abrirMenuAudioLegendas());
+        iniciarTarefa(e.partes().legendas().abrirMenuAudioLegendas());
         QTRY_COMPARE(folhas.pedidos.size(), 3);
         QVERIFY(folhas.escolher(pt().desligadas()));
         QTRY_VERIFY(b.motor->registo.contains(QStringLiteral("set sid=no")));
         // Dismissed: nothing more reaches the engine.
         const qsizetype antes = b.motor->registo.size();
-        iniciarTarefa(e.legendas().abrirMenuAudioLegendas());
+        iniciarTarefa(e.partes().legendas().abrirMenuAudioLegendas());
         QTRY_COMPARE(folhas.pedidos.size(), 4);
         folhas.ultimo()->dispensar();
         // The menu's task has ended: a command it sent would be in the log by now.
@@ -1026,10 +1027,10 @@ private Q_SLOTS:
                            : b.abrir(QStringLiteral("filme"), kFilme);
         QTRY_COMPARE(b.cargas().size(), 1);
         const int antesDoArrasto = tarefasEmCurso();
-        e.gestos().aoIniciarArrastoHorizontal(inicio, 1280);
-        e.gestos().aoArrastarHorizontal(soma / 2);
-        e.gestos().aoArrastarHorizontal(soma / 2);
-        e.gestos().aoTerminarArrastoHorizontal(velocidade);
+        e.partes().gestos().aoIniciarArrastoHorizontal(inicio, 1280);
+        e.partes().gestos().aoArrastarHorizontal(soma / 2);
+        e.partes().gestos().aoArrastarHorizontal(soma / 2);
+        e.partes().gestos().aoTerminarArrastoHorizontal(velocidade);
         if (abre) {
             QTRY_COMPARE(folhas.pedidos.size(), 1);
             QCOMPARE(folhas.ultimo()->tipo(), PedidoModal::FolhaAgrupada);
@@ -1047,13 +1048,13 @@ private Q_SLOTS:
         b.progresso.registarPosicao(QStringLiteral("t10-s1e1"), 3000s, 0.9);
         b.progresso.marcarVisto(QStringLiteral("t10-s1e1"));
         auto &e = b.abrir(QStringLiteral("episodio"), kSerie, QStringLiteral("t10-s1e2"));
-        QTRY_VERIFY(e.episodio());
+        QTRY_VERIFY(e.reproducao().episodio);
         QTRY_COMPARE(b.cargas().size(), 1);
-        QVERIFY(rotulosDe(e.menus().entradasMenuOpcoes()).contains(pt().episodios()));
+        QVERIFY(rotulosDe(e.partes().menus().entradasMenuOpcoes()).contains(pt().episodios()));
         b.instantaneo(EstadoPlayer::aTocar, 600);
         const TemporadasSerie temporadas = episodiosDemo(*b.catalogo.tituloPorId(kSerie));
         QVERIFY(temporadas.temporadas.size() >= 2);
-        iniciarTarefa(e.episodios().escolherEpisodio());
+        iniciarTarefa(e.partes().episodios().escolherEpisodio());
         QTRY_VERIFY(folhas.ultimo());
         PedidoModal *p = folhas.ultimo();
         QCOMPARE(p->tipo(), PedidoModal::FolhaAgrupada);
@@ -1083,21 +1084,21 @@ private Q_SLOTS:
         f->selecionarGrupo(1);
         QCOMPARE(f->grupos()[1].itens[0].titulo, alvo.titulo);
         f->escolher(0);
-        QTRY_COMPARE(e.episodio()->chave, alvo.chave);
+        QTRY_COMPARE(e.reproducao().episodio->chave, alvo.chave);
         QCOMPARE(b.progresso.fracaoVista(QStringLiteral("t10-s1e2")), 600.0 / 3600.0);
         QTRY_COMPARE(b.cargas().size(), 2);
 
         // The playing episode chosen again opens afresh.
-        iniciarTarefa(e.episodios().escolherEpisodio());
+        iniciarTarefa(e.partes().episodios().escolherEpisodio());
         QTRY_COMPARE(folhas.pedidos.size(), 2);
         f = folhas.ultimo()->folhaAgrupada();
         QCOMPARE(f->grupoAtual(), 1);
         QCOMPARE(f->itemAtual(), 0);
         f->escolher(0);
         QTRY_COMPARE(b.cargas().size(), 3);
-        QCOMPARE(e.episodio()->chave, alvo.chave);
+        QCOMPARE(e.reproducao().episodio->chave, alvo.chave);
         // The picker's key opens it too; dismissed, nothing plays.
-        QVERIFY(e.teclas().executar(AcaoTeclaPlayer::escolherEpisodio));
+        QVERIFY(e.partes().teclas().executar(AcaoTeclaPlayer::escolherEpisodio));
         QTRY_COMPARE(folhas.pedidos.size(), 3);
         folhas.ultimo()->dispensar();
         // The picker's task has ended: a load it asked for would be in the log by now.
@@ -1116,8 +1117,8 @@ private Q_SLOTS:
         b.roteador.empurrar(QStringLiteral("/player/titulo/") + kFilme);
         b.estado = std::make_unique<EstadoEcraPlayer>();
         auto &e = *b.estado;
-        e.definirRelogio(&b.relogio);
-        e.supervisor().definirSonda([]() -> QCoro::Task<bool> { co_return true; });
+        e.partes().definirRelogio(&b.relogio);
+        e.partes().supervisor().definirSonda([]() -> QCoro::Task<bool> { co_return true; });
         e.definirTipoReproducao(QStringLiteral("filme"));
         e.definirIdConteudo(kFilme);
         teste::darEscopo(e, {.catalogo = &b.catalogo,
@@ -1128,7 +1129,7 @@ private Q_SLOTS:
         QTRY_VERIFY(b.motor);
         QTRY_VERIFY(e.controlador());
 
-        iniciarTarefa(e.menus().escolherVelocidade());
+        iniciarTarefa(e.partes().menus().escolherVelocidade());
         QTRY_VERIFY(folhas.ultimo());
         QVERIFY(folhas.rotulos().contains(QStringLiteral("2.0x")));
         QVERIFY(folhas.escolher(QStringLiteral("1.5x")));
@@ -1136,7 +1137,7 @@ private Q_SLOTS:
         QCOMPARE(ajustes.velocidade(), 1.5);
         QTRY_VERIFY(b.motor->registo.contains(QStringLiteral("set speed=1.5")));
 
-        iniciarTarefa(e.menus().abrirMenuDefinicoes());
+        iniciarTarefa(e.partes().menus().abrirMenuDefinicoes());
         QTRY_COMPARE(folhas.pedidos.size(), 2);
         QCOMPARE(folhas.rotulos().mid(0, 3), (QStringList{pt().passoDoSalto(), pt().passoDaBarra(), pt().buffer()}));
         QVERIFY(folhas.escolher(pt().buffer()));
@@ -1145,7 +1146,7 @@ private Q_SLOTS:
         QTRY_COMPARE(definicoes.perfilBuffer(), Definicoes::PerfilBuffer::rapido);
         QTRY_COMPARE(e.controlador()->perfilBuffer(), QStringLiteral("rapido"));
 
-        iniciarTarefa(e.menus().abrirMenuDefinicoes());
+        iniciarTarefa(e.partes().menus().abrirMenuDefinicoes());
         QTRY_COMPARE(folhas.pedidos.size(), 4);
         QVERIFY(folhas.escolher(pt().passoDoSalto()));
         QTRY_COMPARE(folhas.pedidos.size(), 5);
@@ -1192,7 +1193,7 @@ private Q_SLOTS:
         b.assentar();
         const qsizetype antes = b.motor->registo.size();
 
-        iniciarTarefa(e.menus().abrirMenuDefinicoes());
+        iniciarTarefa(e.partes().menus().abrirMenuDefinicoes());
         QTRY_COMPARE(folhas.pedidos.size(), 1);
         QVERIFY(folhas.escolher(entrada));
         QTRY_COMPARE(folhas.pedidos.size(), 2);
@@ -1227,7 +1228,7 @@ private Q_SLOTS:
         b.definicoes = &definicoes;
         auto &e = b.abrir(QStringLiteral("filme"), kFilme);
         QTRY_VERIFY(e.controlador());
-        iniciarTarefa(e.menus().abrirMenuDefinicoes());
+        iniciarTarefa(e.partes().menus().abrirMenuDefinicoes());
         QTRY_COMPARE(folhas.pedidos.size(), 1);
         QVERIFY(folhas.escolher(pt().buffer()));
         QTRY_COMPARE(folhas.pedidos.size(), 2);
@@ -1240,7 +1241,7 @@ private Q_SLOTS:
                                         pt().aguentaRedeIrregularArrancaMais()}));
         folhas.ultimo()->dispensar();
         b.assentar();
-        iniciarTarefa(e.menus().abrirMenuDefinicoes());
+        iniciarTarefa(e.partes().menus().abrirMenuDefinicoes());
         QTRY_COMPARE(folhas.pedidos.size(), 3);
         QVERIFY(folhas.escolher(pt().qualidade()));
         QTRY_COMPARE(folhas.pedidos.size(), 4);
@@ -1259,11 +1260,11 @@ private Q_SLOTS:
         definicoes.definirPassoBarra(45);
         b.definicoes = &definicoes;
         auto &e = b.abrir(QStringLiteral("filme"), kFilme);
-        e.definirClasseAparelho(ClasseAparelho::desktop);
+        e.partes().definirClasseAparelho(ClasseAparelho::desktop);
         QTRY_VERIFY(e.controlador());
         for (const QString &entrada : {pt().passoDoSalto(), pt().passoDaBarra()}) {
             const qsizetype n = folhas.pedidos.size();
-            iniciarTarefa(e.menus().abrirMenuDefinicoes());
+            iniciarTarefa(e.partes().menus().abrirMenuDefinicoes());
             QTRY_COMPARE(folhas.pedidos.size(), n + 1);
             QVERIFY(folhas.escolher(entrada));
             QTRY_COMPARE(folhas.pedidos.size(), n + 2);
@@ -1297,10 +1298,10 @@ private Q_SLOTS:
         b.instantaneo(EstadoPlayer::aTocar, 1900);
 
         // The options entry: the source text, with the number as its detail.
-        const auto entrada = entradaRotulada(e.menus().entradasMenuOpcoes(), pt().fonteRotulo());
+        const auto entrada = entradaRotulada(e.partes().menus().entradasMenuOpcoes(), pt().fonteRotulo());
         QVERIFY(entrada.acao);
         QCOMPARE(entrada.detalhe, std::optional(pt().fonte(1)));
-        iniciarTarefa(e.menus().escolherFonteTitulo());
+        iniciarTarefa(e.partes().menus().escolherFonteTitulo());
         QTRY_COMPARE(folhas.pedidos.size(), 1);
         QCOMPARE(folhas.ultimo()->property("titulo").toString(), pt().fonteRotulo());
         QCOMPARE(folhas.rotulos(), (QStringList{QStringLiteral("Servidor HD"), pt().fonte(2)}));
@@ -1309,20 +1310,21 @@ private Q_SLOTS:
         // The source playing already: the picker has ended, and a load it asked for would be logged.
         b.assentar();
         QCOMPARE(b.cargas().size(), 1);
-        QCOMPARE(e.indiceFonte(), 0);
+        QCOMPARE(e.reproducao().fonte(), 0);
 
-        iniciarTarefa(e.menus().escolherFonteTitulo());
+        iniciarTarefa(e.partes().menus().escolherFonteTitulo());
         QTRY_COMPARE(folhas.pedidos.size(), 2);
         QVERIFY(folhas.escolher(pt().fonte(2)));
         QTRY_COMPARE(b.cargas().size(), 2);
         QCOMPARE(b.cargas().constLast(), QStringLiteral("load http://127.0.0.1:9/f/b.mp4@1900"));
-        QCOMPARE(e.indiceFonte(), 1);
-        QCOMPARE(entradaRotulada(e.menus().entradasMenuOpcoes(), pt().fonteRotulo()).detalhe, std::optional(pt().fonte(2)));
+        QCOMPARE(e.reproducao().fonte(), 1);
+        QCOMPARE(entradaRotulada(e.partes().menus().entradasMenuOpcoes(), pt().fonteRotulo()).detalhe,
+                 std::optional(pt().fonte(2)));
         e.libertar();
 
         auto &f = b.abrir(QStringLiteral("filme"), uma->id);
         QTRY_COMPARE(b.cargas().size(), 3);
-        iniciarTarefa(f.menus().escolherFonteTitulo());
+        iniciarTarefa(f.partes().menus().escolherFonteTitulo());
         QTRY_COMPARE(folhas.pedidos.size(), 3);
         QCOMPARE(folhas.rotulos(), QStringList{pt().fonteUnica()});
         QCOMPARE(folhas.ultimo()->property("titulo").toString(), pt().fonteRotulo());
@@ -1356,7 +1358,7 @@ private Q_SLOTS:
 
         auto &u = b.abrir(QStringLiteral("canal"), QStringLiteral("c2"));
         QTRY_COMPARE(b.cargas().size(), 1);
-        iniciarTarefa(u.menus().escolherQualidadeCanal());
+        iniciarTarefa(u.partes().menus().escolherQualidadeCanal());
         QTRY_COMPARE(folhas.pedidos.size(), 1);
         QCOMPARE(folhas.rotulos(), QStringList{pt().automatica()});
         QCOMPARE(folhas.ultimo()->property("subtitulo").toString(), pt().aFonteAtualNaoOfereceVariantes());
@@ -1365,12 +1367,12 @@ private Q_SLOTS:
         // The picker's task has ended: a load it asked for would be in the log by now.
         b.assentar();
         QCOMPARE(b.cargas().size(), 1);
-        QVERIFY(!u.varianteEscolhida());
+        QVERIFY(!u.partes().varianteEscolhida());
         u.libertar();
 
         auto &e = b.abrir(QStringLiteral("canal"), QStringLiteral("c1"));
         QTRY_COMPARE(b.cargas().size(), 2);
-        iniciarTarefa(e.menus().escolherQualidadeCanal());
+        iniciarTarefa(e.partes().menus().escolherQualidadeCanal());
         QTRY_COMPARE(folhas.pedidos.size(), 2);
         QCOMPARE(folhas.rotulos(), (QStringList{QStringLiteral("SD"), QStringLiteral("HD")}));
         QCOMPARE(folhas.ultimo()->opcoesQml()[1].toMap().value(QStringLiteral("detalhe")).toString(),
@@ -1385,15 +1387,15 @@ private Q_SLOTS:
         // SD fails: the fallback plays HD; SD chosen by hand plays again, from the live edge.
         b.instantaneo(EstadoPlayer::erro, 0, 0);
         QTRY_COMPARE(b.cargas().size(), 3);
-        QCOMPARE(e.supervisor().variantesTentadas().size(), 1);
-        iniciarTarefa(e.menus().escolherQualidadeCanal());
+        QCOMPARE(e.partes().supervisor().variantesTentadas().size(), 1);
+        iniciarTarefa(e.partes().menus().escolherQualidadeCanal());
         QTRY_COMPARE(folhas.pedidos.size(), 3);
         QCOMPARE(folhas.ultimo()->indiceInicial(), 1);
         QVERIFY(folhas.escolher(QStringLiteral("SD")));
         QTRY_COMPARE(b.cargas().size(), 4);
         QCOMPARE(b.cargas().constLast(), QStringLiteral("load http://127.0.0.1:9/v/sd.ts"));
-        QCOMPARE(e.varianteEscolhida(), std::optional(QStringLiteral("http://127.0.0.1:9/v/sd.ts")));
-        QVERIFY(e.supervisor().variantesTentadas().isEmpty());
+        QCOMPARE(e.partes().varianteEscolhida(), std::optional(QStringLiteral("http://127.0.0.1:9/v/sd.ts")));
+        QVERIFY(e.partes().supervisor().variantesTentadas().isEmpty());
         e.libertar();
     }
 
@@ -1404,7 +1406,7 @@ private Q_SLOTS:
         QTRY_COMPARE(b.cargas().size(), 1);
         b.instantaneo(EstadoPlayer::aTocar, 1234);
         const QString endereco = b.cargas().constLast().section(QLatin1Char('@'), 0, 0);
-        iniciarTarefa(f.menus().recarregarStream());
+        iniciarTarefa(f.partes().menus().recarregarStream());
         QTRY_COMPARE(b.cargas().size(), 2);
         QCOMPARE(b.cargas().constLast(), endereco + QStringLiteral("@1234"));
         f.libertar();
@@ -1413,7 +1415,7 @@ private Q_SLOTS:
         QTRY_COMPARE(b.cargas().size(), 3);
         const QString vivo = b.cargas().constLast();
         b.instantaneo(EstadoPlayer::aTocar, 50);
-        const auto recarregar = entradaRotulada(c.menus().entradasMenuOpcoes(), pt().recarregar());
+        const auto recarregar = entradaRotulada(c.partes().menus().entradasMenuOpcoes(), pt().recarregar());
         QVERIFY(recarregar.acao);
         recarregar.acao();
         QTRY_COMPARE(b.cargas().size(), 4);

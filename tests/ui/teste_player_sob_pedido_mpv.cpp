@@ -57,9 +57,9 @@ class TestePlayerSobPedidoMpv : public QObject {
                                                               : QStringLiteral("/player/titulo/")) +
                               id);
             estado = std::make_unique<EstadoEcraPlayer>();
-            estado->definirRelogio(&relogio);
-            estado->supervisor().definirSonda([]() -> QCoro::Task<bool> { co_return true; });
-            estado->saida().definirMensageiro([this](const QString &t, int) { mensagens << t; });
+            estado->partes().definirRelogio(&relogio);
+            estado->partes().supervisor().definirSonda([]() -> QCoro::Task<bool> { co_return true; });
+            estado->partes().saida().definirMensageiro([this](const QString &t, int) { mensagens << t; });
             estado->definirTipoReproducao(tipo);
             estado->definirIdConteudo(id);
             if (!episodio.isEmpty()) {
@@ -76,7 +76,7 @@ class TestePlayerSobPedidoMpv : public QObject {
         void segundo() {
             relogio.avancarMs(1000);
             const int antes = tarefasEmCurso();
-            estado->agenda().conferir();
+            estado->partes().agenda().conferir();
             teste::assentarTarefas(antes);
         }
     };
@@ -137,10 +137,10 @@ private Q_SLOTS:
         b.progresso.registarPosicao(t->id, std::chrono::seconds(121), guardada);
         QCOMPARE(b.progresso.fracaoVista(t->id), guardada);
         auto &e = b.abrir(QStringLiteral("filme"), t->id);
-        const auto segundos = [&e] { return std::chrono::duration<double>(e.instantaneoAtual().posicao).count(); };
-        const auto duracao = [&e] { return std::chrono::duration<double>(e.instantaneoAtual().duracao).count(); };
+        const auto segundos = [&e] { return std::chrono::duration<double>(e.reproducao().atual.posicao).count(); };
+        const auto duracao = [&e] { return std::chrono::duration<double>(e.reproducao().atual.duracao).count(); };
         // Resumed near 121 s (the engine lands on a key frame), not from the start.
-        QTRY_VERIFY_WITH_TIMEOUT(e.instantaneoAtual().estado == EstadoPlayer::aTocar && segundos() >= 119, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(e.reproducao().atual.estado == EstadoPlayer::aTocar && segundos() >= 119, 20000);
         QVERIFY2(segundos() < 125, qPrintable(QString::number(segundos())));
         QVERIFY(!b.progresso.foiVisto(t->id));
 
@@ -161,9 +161,9 @@ private Q_SLOTS:
 
         // Played on to 90 %: seen, from a position the engine really reached.
         QTRY_VERIFY_WITH_TIMEOUT(b.progresso.foiVisto(t->id), 20000);
-        QVERIFY(e.sessao().vistoMarcado());
+        QVERIFY(e.partes().sessao().vistoMarcado());
         QVERIFY(segundos() >= 0.9 * duracao());
-        QVERIFY(e.instantaneoAtual().estado != EstadoPlayer::terminado);
+        QVERIFY(e.reproducao().atual.estado != EstadoPlayer::terminado);
         e.libertar();
         QVERIFY(b.progresso.fracaoVista(t->id) >= 0.9);
     }
@@ -184,31 +184,32 @@ private Q_SLOTS:
         auto pedidos = [this](const char *nome) {
             return midia_->pedidosPara(QStringLiteral("/sem/%1.ts").arg(QLatin1String(nome))).size();
         };
-        QTRY_VERIFY_WITH_TIMEOUT(e.supervisor().variantesTentadas().size() == 3 && e.instantaneoAtual().estado == EstadoPlayer::erro,
+        QTRY_VERIFY_WITH_TIMEOUT(e.partes().supervisor().variantesTentadas().size() == 3 &&
+                                     e.reproducao().atual.estado == EstadoPlayer::erro,
                                  30000);
-        QCOMPARE(e.varianteEscolhida(), std::optional(endereco("c")));
+        QCOMPARE(e.partes().varianteEscolhida(), std::optional(endereco("c")));
         QVERIFY(pedidos("a") >= 1 && pedidos("b") >= 1 && pedidos("c") >= 1);
         const auto deA = pedidos("a");
         const auto deB = pedidos("b");
 
         // Each attempt waits for the engine to fail C again before the clock moves on.
         int tentativas = 0;
-        for (int s = 0; s < 75 && !e.saida().aSair(); ++s) {
+        for (int s = 0; s < 75 && !e.partes().saida().aSair(); ++s) {
             const auto antes = pedidos("c");
-            const int tentativa = e.supervisor().tentativa();
+            const int tentativa = e.partes().supervisor().tentativa();
             b.segundo();
-            if (!e.saida().aSair() && e.supervisor().tentativa() != tentativa) {
+            if (!e.partes().saida().aSair() && e.partes().supervisor().tentativa() != tentativa) {
                 ++tentativas;
-                QCOMPARE(e.supervisor().tentativa(), tentativa + 1);
-                QTRY_VERIFY_WITH_TIMEOUT(pedidos("c") > antes && e.instantaneoAtual().estado == EstadoPlayer::erro,
+                QCOMPARE(e.partes().supervisor().tentativa(), tentativa + 1);
+                QTRY_VERIFY_WITH_TIMEOUT(pedidos("c") > antes && e.reproducao().atual.estado == EstadoPlayer::erro,
                                          20000);
-                QVERIFY(e.supervisor().religando());
-                QCOMPARE(e.varianteEscolhida(), std::optional(endereco("c")));
+                QVERIFY(e.partes().supervisor().religando());
+                QCOMPARE(e.partes().varianteEscolhida(), std::optional(endereco("c")));
             }
         }
-        QVERIFY(e.saida().aSair());
+        QVERIFY(e.partes().saida().aSair());
         QCOMPARE(tentativas, 5);
-        QCOMPARE(e.supervisor().variantesTentadas().size(), 3);
+        QCOMPARE(e.partes().supervisor().variantesTentadas().size(), 3);
         QCOMPARE(pedidos("a"), deA);
         QCOMPARE(pedidos("b"), deB);
         QCOMPARE(b.mensagens, QStringList{localizacoesPredefinidas().naoFoiPossivelLigarAEsteCanalTente()});
@@ -221,13 +222,14 @@ private Q_SLOTS:
         b.catalogo.aplicarCatalogo({serie()}, {}, {});
         b.catalogo.desligar(false);
         auto &e = b.abrir(QStringLiteral("episodio"), QStringLiteral("s1"), QStringLiteral("s1-s1e1"));
-        QTRY_VERIFY(e.episodio());
-        QVERIFY(e.episodio()->url.startsWith(midia_->url(QStringLiteral("/")).toString()));
-        QTRY_VERIFY_WITH_TIMEOUT(e.instantaneoAtual().estado == EstadoPlayer::aTocar, 20000);
+        QTRY_VERIFY(e.reproducao().episodio);
+        QVERIFY(e.reproducao().episodio->url.startsWith(midia_->url(QStringLiteral("/")).toString()));
+        QTRY_VERIFY_WITH_TIMEOUT(e.reproducao().atual.estado == EstadoPlayer::aTocar, 20000);
         // The file is 6 s long: it ends by itself, is seen, and the next episode opens.
-        QTRY_COMPARE_WITH_TIMEOUT(e.episodio()->chave, QStringLiteral("s1-s1e2"), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(e.reproducao().episodio->chave, QStringLiteral("s1-s1e2"), 30000);
         QVERIFY(b.progresso.foiVisto(QStringLiteral("s1-s1e1")));
-        QTRY_VERIFY_WITH_TIMEOUT(!e.sessao().mascarar() && e.instantaneoAtual().estado == EstadoPlayer::aTocar, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !e.partes().sessao().mascarar() && e.reproducao().atual.estado == EstadoPlayer::aTocar, 20000);
         QVERIFY(!b.progresso.foiVisto(QStringLiteral("s1-s1e2")));
         e.libertar();
     }
@@ -241,9 +243,9 @@ private Q_SLOTS:
         t->fontesUrl = {midia_->url(QStringLiteral("/filme.ts")).toString()};
         b.catalogo.aplicarCatalogo({t}, {}, {});
         auto &e = b.abrir(QStringLiteral("filme"), QStringLiteral("fc"));
-        QTRY_VERIFY_WITH_TIMEOUT(e.instantaneoAtual().estado == EstadoPlayer::aTocar, 20000);
-        QTRY_VERIFY_WITH_TIMEOUT(e.instantaneoAtual().estado == EstadoPlayer::erro, 40000);
-        QVERIFY(!e.sessao().vistoMarcado());
+        QTRY_VERIFY_WITH_TIMEOUT(e.reproducao().atual.estado == EstadoPlayer::aTocar, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(e.reproducao().atual.estado == EstadoPlayer::erro, 40000);
+        QVERIFY(!e.partes().sessao().vistoMarcado());
         QVERIFY(!b.progresso.foiVisto(QStringLiteral("fc")));
         // The route stays: a failure is not an end.
         QCOMPARE(b.roteador.profundidade(), 2);

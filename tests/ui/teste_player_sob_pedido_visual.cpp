@@ -159,11 +159,11 @@ private Q_SLOTS:
         QTRY_VERIFY((video = palco.item("videoPlayer")));
         QTRY_VERIFY_WITH_TIMEOUT(video && video->property("comImagem").toBool(), 20000);
         // Half a second of the film played before it is paused.
-        QTRY_VERIFY_WITH_TIMEOUT(estado->instantaneoAtual().posicao >= std::chrono::milliseconds(500),
+        QTRY_VERIFY_WITH_TIMEOUT(estado->reproducao().atual.posicao >= std::chrono::milliseconds(500),
                                  teste::esperaLonga);
-        estado->comandos().alternarPausa();
-        QTRY_VERIFY_WITH_TIMEOUT(estado->instantaneoAtual().estado == EstadoPlayer::emPausa, 20000);
-        estado->visibilidade().definirControlosVisiveis(false);
+        estado->partes().comandos().alternarPausa();
+        QTRY_VERIFY_WITH_TIMEOUT(estado->reproducao().atual.estado == EstadoPlayer::emPausa, 20000);
+        estado->partes().visibilidade().definirControlosVisiveis(false);
         QTRY_VERIFY(!palco.item("player-controlos"));
         QList<QImage> imagens(5);
         QVERIFY(capturar(palco, QStringLiteral("aspeto0"), &imagens[0]));
@@ -175,12 +175,12 @@ private Q_SLOTS:
                 QVERIFY(capturar(palco, QStringLiteral("aspeto_rotulo")));
             }
             QTRY_VERIFY_WITH_TIMEOUT(!estado->rotuloAspetoVisivel(), 20000);
-            estado->visibilidade().definirControlosVisiveis(false);
+            estado->partes().visibilidade().definirControlosVisiveis(false);
             QTRY_VERIFY(!palco.item("player-controlos"));
             QVERIFY(palco.esperarQuieto());
             QVERIFY(capturar(palco, QStringLiteral("aspeto%1").arg(i), &imagens[i]));
         }
-        QCOMPARE(estado->aspeto().aspeto(), Aspeto::automatico);
+        QCOMPARE(estado->partes().aspeto().aspeto(), Aspeto::automatico);
         // The 4:3 film: stretched to 16:9, boxed at 4:3 as it is, cropped to fill, and back.
         QVERIFY(!quaseIguais(imagens[0], imagens[1]));
         QVERIFY(quaseIguais(imagens[0], imagens[2]));
@@ -202,7 +202,7 @@ private Q_SLOTS:
         PalcoQml palco(tamanho);
         auto *estado = palco.carregarMain<EstadoEcraPlayer>("ecraPlayer");
         QVERIFY(estado);
-        estado->definirClasseAparelho(ClasseAparelho::telemovel);
+        estado->partes().definirClasseAparelho(ClasseAparelho::telemovel);
         QTRY_VERIFY(palco.item("camadaToque")->isVisible());
         QVERIFY(!palco.item("camadaRato")->isVisible());
         QTRY_VERIFY_WITH_TIMEOUT(estado->instantaneo()->aTocar(), 20000);
@@ -216,12 +216,12 @@ private Q_SLOTS:
         // on a test clock meanwhile, so only the tap and the clock move them
         // (done first: the double taps below seek the short film to its end).
         teste::RelogioTeste relogio(QDateTime::currentMSecsSinceEpoch() * 1000);
-        estado->definirRelogio(&relogio);
+        estado->partes().definirRelogio(&relogio);
         // A tap is delivered as it is sent; a frame lays out what it changed.
         auto esperarToque = [&] {
             palco.esperarFrame();
-            relogio.avancarMs(estado->intervaloDuploCliqueMs);
-            estado->agenda().conferir();
+            relogio.avancarMs(estado->partes().intervaloDuploCliqueMs);
+            estado->partes().agenda().conferir();
             palco.esperarFrame();
         };
         const bool antes = estado->controlosVisiveis();
@@ -245,7 +245,7 @@ private Q_SLOTS:
         QTest::qWait(300);
         QCOMPARE(estado->controlosVisiveis(), antes);
         QVERIFY(capturar(palco, QStringLiteral("toque_controlos")));
-        estado->definirRelogio(&Relogio::sistema());
+        estado->partes().definirRelogio(&Relogio::sistema());
         // A double tap in the left third seeks back by the step, with its label.
         tocar(QPoint(100, 360));
         teste::rodarCiclo(); // no more than the queued work between the taps: a late wake-up would split them
@@ -274,9 +274,9 @@ private Q_SLOTS:
         PalcoQml palco(tamanho);
         auto *estado = palco.carregarMain<EstadoEcraPlayer>("ecraPlayer");
         QVERIFY(estado);
-        estado->definirClasseAparelho(ClasseAparelho::telemovel);
+        estado->partes().definirClasseAparelho(ClasseAparelho::telemovel);
         QTRY_VERIFY(palco.item("camadaToque")->isVisible());
-        QTRY_VERIFY(estado->canal());
+        QTRY_VERIFY(estado->reproducao().canal);
         // The controls hide by themselves after 6 s; the video then takes the touches.
         QTRY_VERIFY_WITH_TIMEOUT(!estado->controlosVisiveis(), 20000);
         QPointingDevice *dedo = dedo_.get();
@@ -298,9 +298,9 @@ private Q_SLOTS:
         // The short swipe zaps nothing, once what it started is over.
         teste::assentarTarefas(antes);
         palco.esperarFrame();
-        QCOMPARE(estado->canal()->id, QStringLiteral("c1"));
+        QCOMPARE(estado->reproducao().canal->id, QStringLiteral("c1"));
         arrastar(-300);
-        QTRY_COMPARE(estado->canal()->id, QStringLiteral("c2"));
+        QTRY_COMPARE(estado->reproducao().canal->id, QStringLiteral("c2"));
         raiz->libertar();
     }
 
@@ -348,16 +348,16 @@ private Q_SLOTS:
         PalcoQml palco(tamanho);
         auto *estado = palco.carregarMain<EstadoEcraPlayer>("ecraPlayer");
         QVERIFY(estado);
-        estado->definirClasseAparelho(ClasseAparelho::telemovel);
+        estado->partes().definirClasseAparelho(ClasseAparelho::telemovel);
         QTRY_VERIFY(palco.item("camadaToque")->isVisible());
         QCOMPARE(palco.item("camadaToque")->width(), double(tamanho.width()));
         if (canal) {
-            QTRY_VERIFY(estado->canal());
+            QTRY_VERIFY(estado->reproducao().canal);
         } else {
-            QTRY_VERIFY(estado->tituloRegisto());
+            QTRY_VERIFY(estado->reproducao().titulo);
         }
         // The video takes the touches once the controls are away.
-        estado->visibilidade().definirControlosVisiveis(false);
+        estado->partes().visibilidade().definirControlosVisiveis(false);
         QTRY_VERIFY(!palco.item("player-controlos"));
         // What each sheet the screen opens is, then it goes.
         QStringList abertos;
@@ -385,7 +385,7 @@ private Q_SLOTS:
             QTRY_COMPARE(abertos, QStringList{efeito});
         } else if (efeito != QLatin1String("nada") && efeito != QLatin1String("c1")) {
             // A zap: the channel it leads to plays, and no sheet opened on the way.
-            QTRY_COMPARE(estado->canal()->id, efeito);
+            QTRY_COMPARE(estado->reproducao().canal->id, efeito);
             QVERIFY2(abertos.isEmpty(), qPrintable(abertos.join(QLatin1Char(' '))));
         } else {
             // Nothing happens, once what the gesture started is over and a frame
@@ -394,7 +394,7 @@ private Q_SLOTS:
             palco.esperarFrame();
             QVERIFY2(abertos.isEmpty(), qPrintable(abertos.join(QLatin1Char(' '))));
             if (canal) {
-                QCOMPARE(estado->canal()->id, QStringLiteral("c1"));
+                QCOMPARE(estado->reproducao().canal->id, QStringLiteral("c1"));
             }
         }
         QObject::disconnect(ligacao);
@@ -417,8 +417,8 @@ private Q_SLOTS:
         auto *estado = palco.carregarMain<EstadoEcraPlayer>("ecraPlayer");
         QVERIFY(estado);
         QTRY_VERIFY_WITH_TIMEOUT(estado->instantaneo()->aTocar(), 20000);
-        estado->comandos().alternarPausa();
-        QTRY_VERIFY_WITH_TIMEOUT(estado->instantaneoAtual().estado == EstadoPlayer::emPausa, 20000);
+        estado->partes().comandos().alternarPausa();
+        QTRY_VERIFY_WITH_TIMEOUT(estado->reproducao().atual.estado == EstadoPlayer::emPausa, 20000);
         QTRY_VERIFY(!estado->textoSalto().isEmpty());
         QTRY_VERIFY(palco.item("chipSaltar")->isVisible());
         QCOMPARE(teste::caixa(palco.item("chipSaltar")).bottom(), tamanho.height() - 48.0);
@@ -427,7 +427,7 @@ private Q_SLOTS:
         // its own condition too, the chip notwithstanding.
         QTRY_VERIFY(estado->mostrarProximoEpisodio());
         QTRY_VERIFY(palco.item("cartaoProximoEpisodio")->isVisible());
-        estado->visibilidade().definirControlosVisiveis(false);
+        estado->partes().visibilidade().definirControlosVisiveis(false);
         QVERIFY(capturar(palco, QStringLiteral("chip_saltar")));
         raiz->libertar();
     }
@@ -447,19 +447,19 @@ private Q_SLOTS:
         auto *estado = palco.carregarMain<EstadoEcraPlayer>("ecraPlayer");
         QVERIFY(estado);
         QTRY_VERIFY_WITH_TIMEOUT(estado->instantaneo()->aTocar(), 20000);
-        estado->comandos().alternarPausa();
-        QTRY_VERIFY_WITH_TIMEOUT(estado->instantaneoAtual().estado == EstadoPlayer::emPausa, 20000);
+        estado->partes().comandos().alternarPausa();
+        QTRY_VERIFY_WITH_TIMEOUT(estado->reproducao().atual.estado == EstadoPlayer::emPausa, 20000);
         estado->abrirPainelOpcoes();
         QTRY_VERIFY(estado->painelOpcoesAberto());
         QStringList icones;
-        for (const auto &e : estado->menus().entradasMenuOpcoes()) {
+        for (const auto &e : estado->partes().menus().entradasMenuOpcoes()) {
             icones << e.icone;
         }
         QVERIFY(icones.contains(QStringLiteral("closed_caption")));
         QVERIFY(icones.contains(QStringLiteral("playlist_play")));
         QVERIFY(capturar(palco, QStringLiteral("menu_opcoes")));
 
-        iniciarTarefa(estado->legendas().abrirMenuAudioLegendas());
+        iniciarTarefa(estado->partes().legendas().abrirMenuAudioLegendas());
         QTRY_VERIFY(Modais::processo().aberto());
         QVERIFY(Modais::processo().aberto()->opcoesQml().size() >= 1);
         QVERIFY(capturar(palco, QStringLiteral("menu_audio_legendas")));
@@ -470,8 +470,9 @@ private Q_SLOTS:
 
         // The stream information sheet from its entry of the options menu, last,
         // which names the video codec once the engine knows it.
-        QTRY_COMPARE(estado->menus().entradasMenuOpcoes().constLast().detalhe, std::optional(QStringLiteral("H.264")));
-        const MenusPlayer::Entrada info = estado->menus().entradasMenuOpcoes().constLast();
+        QTRY_COMPARE(estado->partes().menus().entradasMenuOpcoes().constLast().detalhe,
+                     std::optional(QStringLiteral("H.264")));
+        const MenusPlayer::Entrada info = estado->partes().menus().entradasMenuOpcoes().constLast();
         QCOMPARE(info.icone, QStringLiteral("info"));
         info.acao();
         QTRY_VERIFY(Modais::processo().aberto() && Modais::processo().aberto()->tipo() == PedidoModal::Folha);
@@ -483,7 +484,7 @@ private Q_SLOTS:
 
         // The episodes sheet, keyboard alone: Up with the controls hidden opens
         // it on the playing episode; Down and Enter play the next one.
-        estado->visibilidade().definirControlosVisiveis(false);
+        estado->partes().visibilidade().definirControlosVisiveis(false);
         QTRY_VERIFY(!palco.item("player-controlos"));
         QTRY_VERIFY(dentro(palco.item("ecraPlayer"), palco.focado()));
         palco.clicar(Qt::Key_Up);
@@ -502,14 +503,14 @@ private Q_SLOTS:
         palco.clicar(Qt::Key_Down);
         palco.clicar(Qt::Key_Return);
         QTRY_VERIFY(!Modais::processo().aberto());
-        QTRY_COMPARE(estado->episodio()->chave, QStringLiteral("s1-s1e2"));
+        QTRY_COMPARE(estado->reproducao().episodio->chave, QStringLiteral("s1-s1e2"));
         QTRY_VERIFY_WITH_TIMEOUT(estado->instantaneo()->aTocar(), 20000);
         // The controls are back with the focus.
         QTRY_VERIFY(dentro(palco.item("ecraPlayer"), palco.focado()));
 
         // Pointer alone: a click on the third row plays that episode; a click
         // on the backdrop closes the sheet with nothing chosen.
-        iniciarTarefa(estado->episodios().escolherEpisodio());
+        iniciarTarefa(estado->partes().episodios().escolherEpisodio());
         QTRY_VERIFY(Modais::processo().aberto() &&
                     Modais::processo().aberto()->tipo() == PedidoModal::FolhaAgrupada);
         folha = Modais::processo().aberto()->folhaAgrupada();
@@ -522,16 +523,16 @@ private Q_SLOTS:
         QVERIFY(linha);
         QTest::mouseClick(&palco.janela(), Qt::LeftButton, {}, teste::caixa(linha).center().toPoint());
         QTRY_VERIFY(!Modais::processo().aberto());
-        QTRY_COMPARE(estado->episodio()->chave, QStringLiteral("s1-s1e3"));
+        QTRY_COMPARE(estado->reproducao().episodio->chave, QStringLiteral("s1-s1e3"));
         QTRY_VERIFY_WITH_TIMEOUT(estado->instantaneo()->aTocar(), 20000);
-        iniciarTarefa(estado->episodios().escolherEpisodio());
+        iniciarTarefa(estado->partes().episodios().escolherEpisodio());
         QTRY_VERIFY(Modais::processo().aberto());
         folha = Modais::processo().aberto()->folhaAgrupada();
         QTRY_VERIFY(folha && folha->itensProntos());
         QTRY_VERIFY(palco.popupAberto());
         QTest::mouseClick(&palco.janela(), Qt::LeftButton, {}, QPoint(20, tamanho.height() / 2));
         QTRY_VERIFY(!Modais::processo().aberto());
-        QCOMPARE(estado->episodio()->chave, QStringLiteral("s1-s1e3"));
+        QCOMPARE(estado->reproducao().episodio->chave, QStringLiteral("s1-s1e3"));
         raiz->libertar();
     }
 };

@@ -98,9 +98,9 @@ private Q_SLOTS:
         QCOMPARE(teste::caixa(palco.item("cartaoCanalAoVivo")).bottom(), tamanho.height() - 48.0);
         // The click goes through to the video (a pause) and opens nothing.
         QVERIFY(palco.clicarEm(palco.item("nomeCanalAoVivo")));
-        QTRY_VERIFY_WITH_TIMEOUT(estado->instantaneoAtual().estado == EstadoPlayer::emPausa, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(estado->reproducao().atual.estado == EstadoPlayer::emPausa, 20000);
         QVERIFY(!Modais::processo().aberto());
-        estado->comandos().alternarPausa();
+        estado->partes().comandos().alternarPausa();
         QTRY_VERIFY_WITH_TIMEOUT(estado->instantaneo()->aTocar(), 20000);
         guardar(palco, QStringLiteral("canal"));
 
@@ -119,25 +119,25 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!palco.item("indicadorNumeroCanal")->isVisible(), 20000);
 
         // The media server fails: the network notice, and neither spinner nor error panel.
-        estado->supervisor().definirSonda([]() -> QCoro::Task<bool> { co_return true; });
+        estado->partes().supervisor().definirSonda([]() -> QCoro::Task<bool> { co_return true; });
         emBaixo_ = true;
         QTRY_VERIFY_WITH_TIMEOUT(palco.item("indicador-sem-rede") && palco.item("indicador-sem-rede")->isVisible(),
                                  40000);
         QVERIFY(!palco.item("spinnerPlayer")->isVisible());
         QVERIFY(!palco.item("painelErroPlayer")->isVisible());
         QVERIFY(!palco.item("textoIndicadorRede")->property("text").toString().isEmpty());
-        estado->visibilidade().definirControlosVisiveis(false);
+        estado->partes().visibilidade().definirControlosVisiveis(false);
         guardar(palco, QStringLiteral("religar"));
 
         // Offline: the no-internet notice instead.
-        estado->supervisor().definirSonda([]() -> QCoro::Task<bool> { co_return false; });
-        QTRY_VERIFY_WITH_TIMEOUT(estado->avisoRede() == AvisoRede::semInternet, 20000);
+        estado->partes().supervisor().definirSonda([]() -> QCoro::Task<bool> { co_return false; });
+        QTRY_VERIFY_WITH_TIMEOUT(estado->partes().supervisor().avisoRede() == AvisoRede::semInternet, 20000);
         QTRY_VERIFY(palco.item("indicador-sem-rede")->isVisible());
         QVERIFY(!palco.item("spinnerPlayer")->isVisible());
         guardar(palco, QStringLiteral("sem_internet"));
 
         // Giving up leaves the player; the window's message place says why.
-        estado->desistirReligar();
+        estado->partes().desistirReligar();
         QTRY_VERIFY(!palco.item("ecraPlayer"));
         QTRY_VERIFY(palco.item("avisoApp") && palco.item("avisoApp")->isVisible());
         QCOMPARE(palco.item("textoAvisoApp")->property("text").toString(),
@@ -161,10 +161,10 @@ private Q_SLOTS:
         // must not hide on their own while a busy machine is still opening the
         // film, nor between the keys below.
         teste::RelogioTeste relogio(QDateTime::currentMSecsSinceEpoch() * 1000);
-        estado->definirRelogio(&relogio);
+        estado->partes().definirRelogio(&relogio);
         estado->reiniciarTemporizadorControlos();
         int ativadas = 0;
-        estado->menus().definirEntradas({
+        estado->partes().menus().definirEntradas({
             {QStringLiteral("Legendas"), QStringLiteral("subtitles"), [&] { ++ativadas; }, true, std::nullopt, false},
             {QStringLiteral("Velocidade"), QStringLiteral("speed"), [&] { ++ativadas; }, true, std::nullopt, false},
             {QStringLiteral("Ecrã"), QStringLiteral("aspect_ratio"), [&] { ++ativadas; }, false, std::nullopt, false},
@@ -196,10 +196,10 @@ private Q_SLOTS:
         // idle focus then holds the keys.
         estado->reiniciarTemporizadorControlos();
         relogio.avancarMs(5999);
-        estado->agenda().conferir();
+        estado->partes().agenda().conferir();
         QVERIFY(estado->controlosVisiveis());
         relogio.avancarMs(1);
-        estado->agenda().conferir();
+        estado->partes().agenda().conferir();
         QVERIFY(!estado->controlosVisiveis());
         QTRY_VERIFY(!palco.item("player-controlos"));
         QTRY_VERIFY(dentro(palco.item("ecraPlayer"), palco.focado()));
@@ -208,10 +208,10 @@ private Q_SLOTS:
         QTRY_VERIFY(palco.item("player-controlos"));
         QCOMPARE(palco.item("camadaRato")->property("cursorShape").toInt(), int(Qt::ArrowCursor));
         relogio.avancarMs(3000);
-        estado->agenda().conferir();
+        estado->partes().agenda().conferir();
         QTRY_COMPARE(palco.item("camadaRato")->property("cursorShape").toInt(), int(Qt::BlankCursor));
         relogio.avancarMs(3000);
-        estado->agenda().conferir();
+        estado->partes().agenda().conferir();
         QTRY_VERIFY(!palco.item("player-controlos"));
         QTRY_VERIFY(dentro(palco.item("ecraPlayer"), palco.focado()));
         // Escape pressed and released leaves the player for the page below.
@@ -238,7 +238,7 @@ private Q_SLOTS:
         auto *estado = palco.carregarMain<EstadoEcraPlayer>("ecraPlayer");
         QVERIFY(estado);
         teste::RelogioTeste relogio(QDateTime::currentMSecsSinceEpoch() * 1000);
-        estado->definirRelogio(&relogio);
+        estado->partes().definirRelogio(&relogio);
         estado->reiniciarTemporizadorControlos();
         QTRY_VERIFY_WITH_TIMEOUT(estado->instantaneo()->duracao() > 0, 20000);
         QTRY_VERIFY(palco.item("segundaLinhaPlayer"));
@@ -257,7 +257,7 @@ private Q_SLOTS:
         QCOMPARE(posicao->width(), largura);
         guardar(palco, QStringLiteral("filme_duracao"));
 
-        estado->aspeto().alternar();
+        estado->partes().aspeto().alternar();
         QTRY_VERIFY(palco.item("rotuloAspeto")->isVisible());
         const QRectF aspeto = teste::caixa(palco.item("rotuloAspeto"));
         QVERIFY(std::abs(aspeto.center().x() - tamanho.width() / 2.0) <= 1);
@@ -266,7 +266,7 @@ private Q_SLOTS:
         QVERIFY(camadas.indexOf(palco.item("rotuloAspeto")) < camadas.indexOf(palco.item("camadaControlos")));
         guardar(palco, QStringLiteral("rotulo_aspeto"));
 
-        estado->visibilidade().definirControlosVisiveis(false);
+        estado->partes().visibilidade().definirControlosVisiveis(false);
         QVERIFY(palco.item("player-controlos"));
         QVERIFY(!palco.item("camadaControlos")->isEnabled());
         QTRY_VERIFY(palco.item("camadaControlos")->opacity() < 1);

@@ -1,7 +1,7 @@
 // What the player screen's input parts (keys, gestures, the options menu)
-// read of the screen and ask it to do, as two interfaces the screen implements
-// once. The parts hold them by reference and never outlive the screen; a part
-// test gives a recording stand-in instead.
+// read of the screen and ask it to do, as two interfaces the owner of the
+// screen's parts (PartesEcraPlayer) implements once. The parts hold them by
+// reference and never outlive it; a part test gives a recording stand-in instead.
 #pragma once
 
 #include "core/aparelho.h"

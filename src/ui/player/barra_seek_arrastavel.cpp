@@ -61,7 +61,7 @@ void BarraSeekArrastavel::confirmar() {
         return;
     }
     if (estado_ && estado_->instantaneo()->duracao() > 0) {
-        estado_->comandos().irPara(estado_->instantaneo()->duracao() * *fracao_);
+        estado_->partes().comandos().irPara(estado_->instantaneo()->duracao() * *fracao_);
     }
     QPointer<BarraSeekArrastavel> eu(this);
     agenda_.marcar(prazoRetencao, retencaoMs, [eu] {

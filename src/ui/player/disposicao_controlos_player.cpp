@@ -24,7 +24,7 @@ void DisposicaoControlosPlayer::definirEstado(EstadoEcraPlayer *estado) {
     Q_EMIT mudou();
 }
 
-bool DisposicaoControlosPlayer::toque() const { return estado_ && !eClasseDesktop(estado_->classeAparelho()); }
+bool DisposicaoControlosPlayer::toque() const { return estado_ && !eClasseDesktop(estado_->partes().classeAparelho()); }
 bool DisposicaoControlosPlayer::aPedido() const { return estado_ && !estado_->eCanal(); }
 bool DisposicaoControlosPlayer::painelAberto() const { return estado_ && estado_->painelOpcoesAberto(); }
 
@@ -94,7 +94,7 @@ void DisposicaoControlosPlayer::ativar(int indice) {
     if (indice == indicePilulaOpcoes) {
         estado_->abrirPainelOpcoes();
     } else {
-        estado_->menus().ativarEntrada(indice);
+        estado_->partes().menus().ativarEntrada(indice);
     }
 }
 
@@ -113,7 +113,7 @@ void DisposicaoControlosPlayer::medirPainel(double painel, double altura) {
         return;
     }
     fracaoReportada_ = fracao;
-    estado_->visibilidade().definirDeslocamento(*fracao);
+    estado_->partes().visibilidade().definirDeslocamento(*fracao);
 }
 
 } // namespace zuna

@@ -1,39 +1,17 @@
-// The player screen's state: what the QML screen (EcraPlayer) reads, over
-// parts with one job each that it wires together and carries the screen's
-// actions between. The QML only lays out and forwards input.
+// The player screen's state as the QML screen (EcraPlayer) reads it: the
+// route's arguments and services it is given, the properties it draws and the
+// calls its input makes. What they read and do lives in the screen's parts
+// (PartesEcraPlayer); the QML only lays out and forwards input.
 #pragma once
 
-#include "catalogue/canal.h"
-#include "player/relogio_legendas.h"
-#include "ui/kit/agenda_prazos.h"
-#include "ui/player/abertura_player.h"
-#include "ui/player/acoes_player.h"
-#include "ui/player/aspeto_player.h"
 #include "ui/player/barra_lateral_player.h"
-#include "ui/player/comandos_player.h"
-#include "ui/player/episodios_player.h"
-#include "ui/player/favoritos_player.h"
-#include "ui/player/folhas_player.h"
-#include "ui/player/gestos_player.h"
 #include "ui/player/instantaneo_qml.h"
-#include "ui/player/janela_player.h"
-#include "ui/player/legendas_ecra_player.h"
-#include "ui/player/ligacao_player.h"
-#include "ui/player/menus_player.h"
-#include "ui/player/prazos_ecra_player.h"
-#include "ui/player/resumo_player.h"
+#include "ui/player/partes_ecra_player.h"
+#include "ui/player/regras_player.h"
+#include "ui/player/regras_sob_pedido.h"
 #include "ui/player/resumo_reproducao.h"
-#include "ui/player/saida_player.h"
-#include "ui/player/servicos_player.h"
-#include "ui/player/sessao_sob_pedido.h"
-#include "ui/player/supervisor_stream.h"
-#include "ui/player/teclas_player.h"
-#include "ui/player/visibilidade_controlos.h"
-#include "ui/player/zapping_canais.h"
 
-#include <QCoroTask>
 #include <QObject>
-#include <QPointer>
 #include <QQmlParserStatus>
 #include <QStringList>
 #include <QVariant>
@@ -41,19 +19,13 @@
 #include <algorithm>
 #include <optional>
 
-class QKeyEvent;
-
 namespace zuna {
 
 class ControladorPlayer;
 class EscopoApp;
-class GestorJanela;
 class MensagensQml;
 
-class Q_DECL_EXPORT EstadoEcraPlayer : public QObject,
-                                       public QQmlParserStatus,
-                                       public SituacaoPlayer,
-                                       public AcoesPlayer {
+class Q_DECL_EXPORT EstadoEcraPlayer : public QObject, public QQmlParserStatus {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
     Q_MOC_INCLUDE("l10n/localizacoes_qml.h")
@@ -125,181 +97,101 @@ class Q_DECL_EXPORT EstadoEcraPlayer : public QObject,
     Q_PROPERTY(zuna::GestosPlayer *gestos READ gestosQml CONSTANT)
 
 public:
-    // How long a tap on a film waits for a second one (the platform's
-    // double-click interval; the screen's QML sets it from the style hints).
-    qint64 intervaloDuploCliqueMs = 400;
-
     explicit EstadoEcraPlayer(QObject *parent = nullptr);
     ~EstadoEcraPlayer() override;
 
     void classBegin() override {}
-    // Creation: registers the key handler, arms the supervision tick and takes
-    // the dependencies (the first time they are all there).
+    // Creation: the parts start (the key handler, the supervision tick, and
+    // the dependencies the first time they are all there).
     void componentComplete() override;
 
     // --- arguments and services ---
-    TipoReproducao tipo() const { return reproducao_.tipo; }
     QString tipoReproducaoNome() const;
     void definirTipoReproducao(const QString &nome);
-    QString idConteudo() const { return reproducao_.idConteudo; }
+    QString idConteudo() const { return reproducao().idConteudo; }
     void definirIdConteudo(const QString &id);
     QVariant indiceFonteQml() const;
     void definirIndiceFonte(const QVariant &indice);
     QVariant idEpisodioQml() const;
     void definirIdEpisodio(const QVariant &id);
-    EscopoApp *escopo() const;
+    EscopoApp *escopo() const { return partes_.escopo(); }
     // Takes the services the screen reads; a record holding the same objects
     // changes nothing. Given after creation, a new service is followed from then on.
     void definirEscopo(EscopoApp *escopo);
-    bool subscreveMetricas() const { return ligacao_.subscreveMetricas(); }
     void definirMensagens(MensagensQml *mensagens);
     MensagensQml *mensagensQml() const;
-    // Tests: the clock every wait is measured on and the window's full-screen
-    // owner (default: the process's).
-    void definirRelogio(const Relogio *relogio) { agenda_.definirRelogio(relogio); }
-    void definirJanela(GestorJanela *janela) { janela_.definirJanela(janela); }
-    void definirClasseAparelho(ClasseAparelho classe);
-    AgendaPrazos &agenda() { return agenda_; }
 
-    // The screen's parts.
-    AberturaPlayer &abertura() { return abertura_; }
-    AspetoPlayer &aspeto() { return aspeto_; }
-    ComandosPlayer &comandos() { return comandos_; }
-    EpisodiosPlayer &episodios() { return episodios_; }
-    FolhasPlayer &folhas() { return folhas_; }
-    GestosPlayer &gestos() { return gestos_; }
-    GestosPlayer *gestosQml() { return &gestos_; }
-    LegendasEcraPlayer &legendas() { return legendas_; }
-    MenusPlayer &menus() { return menus_; }
-    SaidaPlayer &saida() { return saida_; }
-    SessaoSobPedido &sessao() { return sessao_; }
-    SupervisorStream &supervisor() { return supervisor_; }
-    TeclasPlayer &teclas() { return teclas_; }
-    VisibilidadeControlos &visibilidade() { return visibilidade_; }
-    ZappingCanais &zapping() { return zapping_; }
-
-    // --- lifecycle ---
-    void aoInstantaneo(const InstantaneoPlayer &instantaneo);
-    Q_INVOKABLE void libertar();
-    // Full screen on playing, once the screen's first frame is up.
-    Q_INVOKABLE void aoPrimeiroFrame();
-    bool libertado() const { return reproducao_.libertado; }
-    // Reconnection gave up: the screen leaves with a message for the whole application.
-    void desistirReligar();
+    // The screen's parts, and what plays.
+    PartesEcraPlayer &partes() { return partes_; }
+    const ReproducaoAtual &reproducao() const { return partes_.reproducao(); }
 
     // --- the input's ---
-    Q_INVOKABLE void aoMoverRato() { visibilidade_.aoMoverRato(); }
+    Q_INVOKABLE void libertar() { partes_.libertar(); }
+    Q_INVOKABLE void aoPrimeiroFrame() { partes_.aoPrimeiroFrame(); }
+    Q_INVOKABLE void aoMoverRato() { partes_.visibilidade().aoMoverRato(); }
     // A click on the video: play or pause, and the controls show; a double
     // click is that click and then the full-screen toggle.
     Q_INVOKABLE void aoClicarVideo();
     Q_INVOKABLE void aoDuploCliqueVideo();
-    Q_INVOKABLE void definirIntervaloDuploClique(int ms) { intervaloDuploCliqueMs = std::max(1, ms); }
-    Q_INVOKABLE void aoMudarVisibilidadeJanela(int visibilidade) { comandos_.aoMudarVisibilidadeJanela(visibilidade); }
-    Q_INVOKABLE bool aoTeclarRetroceder(int tecla, bool premida, bool repeticao) {
-        return teclas_.aoTeclarRetroceder(tecla, premida, repeticao);
+    Q_INVOKABLE void definirIntervaloDuploClique(int ms) { partes_.intervaloDuploCliqueMs = std::max(1, ms); }
+    Q_INVOKABLE void aoMudarVisibilidadeJanela(int visibilidade) {
+        partes_.comandos().aoMudarVisibilidadeJanela(visibilidade);
     }
-    // The window-wide key handler, asked before any focused item.
-    bool aoTeclar(QKeyEvent *evento);
+    Q_INVOKABLE bool aoTeclarRetroceder(int tecla, bool premida, bool repeticao) {
+        return partes_.teclas().aoTeclarRetroceder(tecla, premida, repeticao);
+    }
     // A button of the side bar by its kind: "canais", "guia", "opcoes", "favorito", "subir", "descer".
     Q_INVOKABLE void ativarBotaoLateral(const QString &tipo);
     Q_INVOKABLE static bool barraLateralCompacta(double largura) { return zuna::barraLateralCompacta(largura); }
-    void definirCursorVisivel(bool visivel) { visibilidade_.definirCursorVisivel(visivel); }
-
-    // --- what the input parts read (SituacaoPlayer) ---
-    bool outraRotaPorCima() const override;
-    bool controlosVisiveis() const override { return visibilidade_.controlosVisiveis(); }
-    bool painelOpcoesAberto() const override { return visibilidade_.painelOpcoesAberto(); }
-    bool ecraInteiro() const override { return janela_.ecraInteiro(); }
-    ClasseAparelho classeAparelho() const override;
-    bool mostrarProximoEpisodio() const override { return sessao_.proximoEpisodioPara(reproducao_.atual); }
-    ContextoTeclasPlayer contextoTeclas() const override;
-    qint64 intervaloDuploToque() const override { return intervaloDuploCliqueMs; }
-    int passoSeek() const override;
-    bool temGuia() const override { return reproducao_.canal && reproducao_.canal->inicioPrograma; }
-    std::optional<InfoVideo> info() const override;
-    bool temEpisodioSeguinte() const override { return sessao_.episodioSeguinte().has_value(); }
-    bool temIntro() const override { return sessao_.intro().has_value(); }
-    bool canalFavorito() const override { return favoritos_.canalFavorito(); }
-    QString textoAspeto() const override { return aspeto_.texto(); }
-    std::optional<QString> varianteEscolhida() const override { return supervisor_.varianteEscolhida(); }
-    RelogioLegendas *relogioLegendas() const override { return legendas_.relogio(); }
-
-    // --- what the input parts ask (AcoesPlayer) ---
-    Q_INVOKABLE void abrirPainelOpcoes() override { visibilidade_.abrirPainelOpcoes(); }
-    Q_INVOKABLE void fecharPainelOpcoes() override { visibilidade_.fecharPainelOpcoes(); }
-    void mostrarControlos() override;
-    Q_INVOKABLE void reiniciarTemporizadorControlos() override { visibilidade_.reiniciarTemporizador(); }
-    void manterControlos() override;
-    void mostrarRotuloSalto(const QString &texto, bool direita) override {
-        visibilidade_.mostrarRotuloSalto(texto, direita);
-    }
-    void sairDoEcraInteiro() override { janela_.sair(); }
-    void aplicarPosicaoLegendas(bool forcar = false) override { visibilidade_.aplicarPosicaoLegendas(forcar); }
-    void mostrarOpcoes() override;
-    void executarEntrada(EntradaMenuPlayer entrada) override;
-    void alternarPausa() override { comandos_.alternarPausa(); }
-    void alternarMudo() override { comandos_.alternarMudo(); }
-    Q_INVOKABLE void alternarEcraInteiro() override { janela_.alternar(); }
-    void alternarAspeto() override { aspeto_.alternar(); }
-    Q_INVOKABLE void saltarOferta() override;
-    void digitarNumeroCanal(int digito) override { zapping_.digitar(digito); }
-    Q_INVOKABLE void tocarProximoEpisodio() override;
-    Q_INVOKABLE void sair() override { saida_.sair(); }
-    void aoTocar() override { visibilidade_.aoTocar(); }
-    Q_INVOKABLE void avancarSegundos(int segundos) override { comandos_.avancarSegundos(segundos); }
-    bool saltarCanal(int passo) override { return zapping_.saltar(passo); }
-    void canalAnterior() override;
-    void abrirEscolhaCanal() override;
-    void abrirGuiaCanal() override;
-    void abrirEscolhaEpisodio() override;
-    void abrirMenuAudioLegendas() override;
-    QCoro::Task<> reabrirStream(bool manterReligacao = false,
-                                std::optional<Duracao> posicaoInicial = std::nullopt) override {
-        return abertura_.reabrirStream(manterReligacao, posicaoInicial);
-    }
-    void escolherIndiceFonte(int indice) override { reproducao_.indiceFonte = indice; }
-    void escolherVariante(const QString &url) override { supervisor_.escolherVariante(url); }
+    Q_INVOKABLE void abrirPainelOpcoes() { partes_.abrirPainelOpcoes(); }
+    Q_INVOKABLE void fecharPainelOpcoes() { partes_.fecharPainelOpcoes(); }
+    Q_INVOKABLE void reiniciarTemporizadorControlos() { partes_.reiniciarTemporizadorControlos(); }
+    Q_INVOKABLE void alternarEcraInteiro() { partes_.alternarEcraInteiro(); }
+    Q_INVOKABLE void saltarOferta() { partes_.saltarOferta(); }
+    Q_INVOKABLE void tocarProximoEpisodio() { partes_.tocarProximoEpisodio(); }
+    Q_INVOKABLE void sair() { partes_.sair(); }
+    Q_INVOKABLE void avancarSegundos(int segundos) { partes_.avancarSegundos(segundos); }
+    void definirCursorVisivel(bool visivel) { partes_.visibilidade().definirCursorVisivel(visivel); }
 
     // --- what the view reads ---
-    InstantaneoQml *instantaneo() const { return feed_; }
-    const InstantaneoPlayer &instantaneoAtual() const { return reproducao_.atual; }
-    ControladorPlayer *controlador() const;
-    bool eCanal() const { return reproducao_.tipo == TipoReproducao::canal; }
-    bool cursorVisivel() const { return visibilidade_.cursorVisivel(); }
-    bool mudo() const { return comandos_.mudo(); }
-    double velocidade() const { return menus_.velocidade(); }
+    InstantaneoQml *instantaneo() const { return partes_.instantaneo(); }
+    ControladorPlayer *controlador() const { return partes_.ligacao().controlador(); }
+    bool eCanal() const { return reproducao().eCanal(); }
+    bool controlosVisiveis() const { return partes_.controlosVisiveis(); }
+    bool painelOpcoesAberto() const { return partes_.painelOpcoesAberto(); }
+    bool cursorVisivel() const { return partes_.visibilidade().cursorVisivel(); }
+    bool mudo() const { return partes_.comandos().mudo(); }
+    bool ecraInteiro() const { return partes_.ecraInteiro(); }
+    double velocidade() const { return partes_.menus().velocidade(); }
     QString textoVelocidade() const { return rotuloVelocidade(velocidade()); }
+    int passoSeek() const { return partes_.passoSeek(); }
     int passoBarra() const;
-    QString textoRetorno() const { return visibilidade_.textoRetorno(); }
-    bool retornoDireita() const { return visibilidade_.retornoDireita(); }
-    QString textoAviso() const { return legendas_.textoAviso(); }
-    QString digitosCanal() const { return zapping_.digitos(); }
-    bool mostrarSpinner() const { return reproducao_.atual.estado == EstadoPlayer::aCarregar && !avisoRede(); }
-    QString textoErro() const { return resumo_.textoErro(); }
-    std::optional<AvisoRede> avisoRede() const { return supervisor_.avisoRede(); }
-    int avisoRedeQml() const { return avisoRede() ? static_cast<int>(*avisoRede()) : -1; }
-    QString textoAvisoRedeQml() const { return resumo_.textoAvisoRede(); }
-    bool mostrarCartaoCanal() const { return controlosVisiveis() && !painelOpcoesAberto() && eCanal() && reproducao_.canal; }
-    double posicaoLegendas() const { return visibilidade_.posicaoLegendas(); }
-    ResumoReproducao resumoReproducao() const { return resumo_.resumo(); }
-    // The channel's programme title now, "" for none or "—".
-    QString programaAtual() const { return resumo_.programaAtual(); }
-    QStringList etiquetasVideo() const { return resumo_.etiquetasVideo(); }
-    QVariantList entradasQml() const { return menus_.entradasQml(); }
-    QString textoProximoEpisodio() const { return resumo_.textoProximoEpisodio(); }
-    QString textoEpisodiosRestantes() const { return resumo_.textoEpisodiosRestantes(); }
-    QString textoSalto() const { return resumo_.textoSalto(); }
-    int aspetoQml() const { return static_cast<int>(aspeto_.aspeto()); }
-    bool rotuloAspetoVisivel() const { return aspeto_.rotuloVisivel(); }
-    bool camadaToque() const { return !eClasseDesktop(classeAparelho()); }
+    QString textoRetorno() const { return partes_.visibilidade().textoRetorno(); }
+    bool retornoDireita() const { return partes_.visibilidade().retornoDireita(); }
+    QString textoAviso() const { return partes_.legendas().textoAviso(); }
+    QString digitosCanal() const { return partes_.zapping().digitos(); }
+    bool mostrarSpinner() const;
+    QString textoErro() const { return partes_.resumo().textoErro(); }
+    int avisoRedeQml() const;
+    QString textoAvisoRedeQml() const { return partes_.resumo().textoAvisoRede(); }
+    bool mostrarCartaoCanal() const;
+    double posicaoLegendas() const { return partes_.visibilidade().posicaoLegendas(); }
+    ResumoReproducao resumoReproducao() const { return partes_.resumo().resumo(); }
+    QStringList etiquetasVideo() const { return partes_.resumo().etiquetasVideo(); }
+    bool mostrarProximoEpisodio() const { return partes_.mostrarProximoEpisodio(); }
+    QString textoProximoEpisodio() const { return partes_.resumo().textoProximoEpisodio(); }
+    QString textoEpisodiosRestantes() const { return partes_.resumo().textoEpisodiosRestantes(); }
+    QString textoSalto() const { return partes_.resumo().textoSalto(); }
+    int aspetoQml() const { return static_cast<int>(partes_.aspeto().aspeto()); }
+    QString textoAspeto() const { return partes_.textoAspeto(); }
+    bool rotuloAspetoVisivel() const { return partes_.aspeto().rotuloVisivel(); }
+    bool camadaToque() const { return !eClasseDesktop(partes_.classeAparelho()); }
     bool mostrarBarraLateral() const;
     QVariantList botoesBarraLateralQml() const;
-
-    // What plays.
-    const CanalPtr &canal() const { return reproducao_.canal; }
-    const TituloPtr &tituloRegisto() const { return reproducao_.titulo; }
-    const std::optional<Episodio> &episodio() const { return reproducao_.episodio; }
-    int indiceFonte() const { return reproducao_.indiceFonte.value_or(0); }
+    bool canalFavorito() const { return partes_.canalFavorito(); }
+    QVariantList entradasQml() const { return partes_.menus().entradasQml(); }
+    RelogioLegendas *relogioLegendas() const { return partes_.relogioLegendas(); }
+    GestosPlayer *gestosQml() { return &partes_.gestos(); }
 
 Q_SIGNALS:
     void argumentosMudaram();
@@ -315,53 +207,7 @@ Q_SIGNALS:
     void restaurarFocoControlos();
 
 private:
-    void mudar() { Q_EMIT mudou(); }
-    void iniciar();
-    void prepararDependencias();
-    void ligarAoPlayer();
-    void aoTerminar();
-    void definirErro(ResumoPlayer::Erro erro);
-    FolhasPlayer::Contexto contextoFolhas();
-    LegendasEcraPlayer::Contexto contextoLegendas();
-    EpisodiosPlayer::Ligacoes ligacoesEpisodios();
-    AberturaPlayer::Ligacoes ligacoesAbertura();
-    SessaoSobPedido::Contexto contextoSessao();
-    ResumoPlayer::Contexto contextoResumo();
-
-    // The services the parts read, and what plays: the route's arguments, the
-    // records the catalogue gave and the engine's last snapshot.
-    QPointer<EscopoApp> escopo_;
-    ServicosPlayer servicos_;
-    ReproducaoAtual reproducao_;
-    JanelaPlayer janela_;
-    AgendaPrazos agenda_;
-    VisibilidadeControlos visibilidade_{agenda_, *this};
-    SupervisorStream supervisor_{agenda_};
-    ZappingCanais zapping_{agenda_};
-    GestosPlayer gestos_{agenda_, *this, *this};
-    AspetoPlayer aspeto_{agenda_};
-    MenusPlayer menus_{*this, *this};
-    TeclasPlayer teclas_{*this, *this};
-    FavoritosPlayer favoritos_;
-    SaidaPlayer saida_;
-    EpisodiosPlayer episodios_;
-    AberturaPlayer abertura_{agenda_};
-    // Player.
-    LigacaoPlayer ligacao_;
-    InstantaneoQml *feed_ = nullptr;
-    ComandosPlayer comandos_;
-    // View.
-    std::optional<ClasseAparelho> classe_;
-    // Once-flags.
-    bool completo_ = false;
-    bool iniciado_ = false;
-    bool dependenciasFeitas_ = false;
-    int profundidadeRota_ = 0;
-    // Last: they read the content and the snapshot above.
-    SessaoSobPedido sessao_{contextoSessao()};
-    ResumoPlayer resumo_{contextoResumo()};
-    FolhasPlayer folhas_{agenda_, contextoFolhas()};
-    LegendasEcraPlayer legendas_{agenda_, contextoLegendas()};
+    PartesEcraPlayer partes_;
 };
 
 } // namespace zuna

@@ -76,7 +76,7 @@ void TransporteCentral::avancar() {
 
 void TransporteCentral::alternarPausa() {
     if (estado_) {
-        estado_->comandos().alternarPausa();
+        estado_->partes().comandos().alternarPausa();
     }
 }
 
