@@ -6,10 +6,12 @@
 
 #include "ui/kit/colecao_focavel.h"
 #include "ui/kit/estado_focavel.h"
+#include "ui/kit/pintura_marca.h"
 
 #include <QDir>
 #include <QFont>
 #include <QGuiApplication>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -209,6 +211,66 @@ private Q_SLOTS:
         const QString nome = QStringLiteral("%1/kit_%2x%3").arg(pasta).arg(tamanho.width()).arg(tamanho.height());
         QVERIFY(imagem.save(nome + QStringLiteral(".png")));
         QVERIFY(soCartao.save(nome + QStringLiteral("_cartao.png")));
+    }
+
+    // The background is painted small and stretched: on screen it must still be
+    // the full-size painting (no offset, no stale picture after a resize or a
+    // glow change), within a few levels of rounding.
+    void fundoReduzidoIgualAoPintadoInteiro_data() {
+        QTest::addColumn<QSize>("inicial");
+        QTest::addColumn<QSize>("final");
+        QTest::addColumn<bool>("brilhoFinal");
+        QTest::newRow("mesmo tamanho, brilho ligado") << QSize(640, 360) << QSize(640, 360) << true;
+        QTest::newRow("redimensionado, sem brilho") << QSize(900, 300) << QSize(400, 700) << false;
+        QTest::newRow("redimensionado, brilho ligado") << QSize(501, 333) << QSize(800, 450) << true;
+    }
+    void fundoReduzidoIgualAoPintadoInteiro() {
+        QFETCH(QSize, inicial);
+        QFETCH(QSize, final);
+        QFETCH(bool, brilhoFinal);
+        PalcoQml palco(inicial);
+        QQuickItem *raiz = palco.carregar(R"(
+import QtQuick
+import Zuna
+FundoEcra { anchors.fill: parent }
+)");
+        QVERIFY(raiz);
+        palco.esperarFrame();
+        palco.janela().resize(final);
+        raiz->setProperty("brilhoFundo", brilhoFinal);
+        QTRY_COMPARE(raiz->size(), QSizeF(final));
+        palco.esperarFrame();
+        const QImage visto = palco.janela().grabWindow().convertToFormat(QImage::Format_RGB32);
+        const qreal r = palco.janela().devicePixelRatio();
+        QCOMPARE(visto.size(), final * r);
+
+        // The largest difference from the full-size painting with or without the glow, and where.
+        auto diferenca = [&](bool brilho) {
+            QImage inteiro(visto.size(), QImage::Format_RGB32);
+            {
+                QPainter p(&inteiro);
+                p.scale(r, r);
+                zuna::pintarFundoEcra(p, QRectF(QPointF(0, 0), QSizeF(final)), brilho);
+            }
+            std::pair<int, QPoint> pior{0, {}};
+            for (int y = 0; y < visto.height(); y += 3) {
+                for (int x = 0; x < visto.width(); x += 3) {
+                    const QRgb a = visto.pixel(x, y);
+                    const QRgb b = inteiro.pixel(x, y);
+                    const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                            std::abs(qBlue(a) - qBlue(b))});
+                    if (d > pior.first) {
+                        pior = {d, {x, y}};
+                    }
+                }
+            }
+            return pior;
+        };
+        const auto [pior, onde] = diferenca(brilhoFinal);
+        QVERIFY2(pior <= 3,
+                 qPrintable(QStringLiteral("%1 níveis em %2,%3").arg(pior).arg(onde.x()).arg(onde.y())));
+        // The other glow setting is told apart: the comparison sees the glow.
+        QVERIFY2(diferenca(!brilhoFinal).first > 10, "o brilho de baixo não se distingue");
     }
 
     void simboloEFundo() {

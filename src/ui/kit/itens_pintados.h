@@ -3,6 +3,7 @@
 // diagonal and progress gradients.
 #pragma once
 
+#include <QImage>
 #include <QQuickPaintedItem>
 #include <QtQml/qqmlregistration.h>
 
@@ -25,21 +26,34 @@ private:
     qreal tamanho_ = 34;
 };
 
-// The branded background, filling the item.
-class Q_DECL_EXPORT PintorFundoEcra : public QQuickPaintedItem {
+// The branded background, filling the item. Its glows are soft gradients with
+// nothing sharp in them, so they are painted at a quarter of the item's
+// resolution and stretched smoothly: a full-window painted item held the
+// window's pixels twice over for every screen, for no visible difference.
+class Q_DECL_EXPORT PintorFundoEcra : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool brilhoFundo READ brilhoFundo WRITE definirBrilhoFundo NOTIFY brilhoFundoMudou)
 public:
+    // Device pixels of the item per pixel painted, along each side.
+    static constexpr int kReducao = 4;
+
     explicit PintorFundoEcra(QQuickItem *pai = nullptr);
     bool brilhoFundo() const { return brilhoFundo_; }
     void definirBrilhoFundo(bool valor);
-    void paint(QPainter *pintor) override;
+    // The background of `tamanho` (item units) painted at `escala` pixels per unit.
+    static QImage pintar(QSizeF tamanho, qreal escala, bool brilhoFundo);
 Q_SIGNALS:
     void brilhoFundoMudou();
 
+protected:
+    QSGNode *updatePaintNode(QSGNode *anterior, UpdatePaintNodeData *) override;
+    void geometryChange(const QRectF &nova, const QRectF &antiga) override;
+
 private:
     bool brilhoFundo_ = false;
+    // The painted picture no longer matches the item's size or glow.
+    bool porPintar_ = true;
 };
 
 // A button's fill and border; `progresso` ≤ 0 means none.
