@@ -48,30 +48,8 @@ int larguraColunaNumero(qsizetype contagem) {
 
 // --- models ----------------------------------------------------------------------------------
 
-// The two lists of the screen are rebuilt whole on every change; while the rows
-// stay the same ones (by `mesmaLinha`), only those whose contents changed are
-// told, so the delegates and the focus stay put. Other rows: a reset.
-struct ItensDoEcraCanais {
-    template <class Modelo, class Item, class MesmaLinha>
-    static void definir(Modelo &modelo, std::vector<Item> itens, MesmaLinha mesmaLinha) {
-        auto &atuais = modelo.itens_;
-        if (itens.size() == atuais.size() &&
-            std::equal(itens.begin(), itens.end(), atuais.begin(), mesmaLinha)) {
-            for (size_t n = 0; n < itens.size(); ++n) {
-                if (!(itens[n] == atuais[n])) {
-                    atuais[n] = std::move(itens[n]);
-                    const QModelIndex i = modelo.index(static_cast<int>(n));
-                    Q_EMIT modelo.dataChanged(i, i);
-                }
-            }
-            return;
-        }
-        modelo.beginResetModel();
-        atuais = std::move(itens);
-        modelo.endResetModel();
-        Q_EMIT modelo.contagemMudou();
-    }
-};
+// The two lists of the screen are rebuilt whole on every change (see
+// ModeloContado::trocarLinhas).
 
 int ModeloGruposCanais::rowCount(const QModelIndex &pai) const {
     return pai.isValid() ? 0 : static_cast<int>(itens_.size());
@@ -108,8 +86,7 @@ QHash<int, QByteArray> ModeloGruposCanais::roleNames() const {
 }
 
 void ModeloGruposCanais::definir(std::vector<Item> itens) {
-    ItensDoEcraCanais::definir(*this, std::move(itens),
-                               [](const Item &a, const Item &b) { return a.id == b.id; });
+    trocarLinhas(itens_, std::move(itens), [](const Item &a, const Item &b) { return a.id == b.id; });
 }
 
 int ModeloCanaisGrupo::rowCount(const QModelIndex &pai) const {
@@ -146,7 +123,7 @@ QHash<int, QByteArray> ModeloCanaisGrupo::roleNames() const {
 }
 
 void ModeloCanaisGrupo::definir(std::vector<Item> itens) {
-    ItensDoEcraCanais::definir(*this, std::move(itens), [](const Item &a, const Item &b) {
+    trocarLinhas(itens_, std::move(itens), [](const Item &a, const Item &b) {
         return a.canal == b.canal || (a.canal && b.canal && a.canal->id == b.canal->id);
     });
 }

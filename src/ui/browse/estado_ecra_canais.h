@@ -62,7 +62,6 @@ public:
     void definir(std::vector<Item> itens);
 
 private:
-    friend struct ItensDoEcraCanais;
     std::vector<Item> itens_;
 };
 
@@ -88,7 +87,6 @@ public:
     void definir(std::vector<Item> itens);
 
 private:
-    friend struct ItensDoEcraCanais;
     std::vector<Item> itens_;
 };
 

@@ -4,6 +4,7 @@
 
 #include <QAbstractListModel>
 #include <QtQml/qqmlregistration.h>
+#include <algorithm>
 #include <utility>
 
 namespace zuna {
@@ -42,6 +43,26 @@ protected:
             linhas = std::move(novas);
             endResetModel();
         });
+    }
+    // `linhas` becomes `novas`, a list rebuilt whole. While the rows stay the
+    // same ones in the same order (by `mesmaLinha`), only those whose contents
+    // changed are told, so the delegates and the focus stay put; else a reset.
+    template <class Linhas, class MesmaLinha>
+    void trocarLinhas(Linhas &linhas, Linhas novas, MesmaLinha mesmaLinha) {
+        if (novas.size() != linhas.size() ||
+            !std::equal(novas.begin(), novas.end(), linhas.begin(), mesmaLinha)) {
+            repor(linhas, std::move(novas));
+            return;
+        }
+        int linha = 0;
+        auto nova = novas.begin();
+        for (auto atual = linhas.begin(); atual != linhas.end(); ++atual, ++nova, ++linha) {
+            if (!(*nova == *atual)) {
+                *atual = std::move(*nova);
+                const QModelIndex i = index(linha);
+                Q_EMIT dataChanged(i, i);
+            }
+        }
     }
 };
 
