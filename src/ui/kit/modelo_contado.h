@@ -6,6 +6,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace zuna {
 
@@ -64,6 +65,33 @@ protected:
             }
         }
     }
+};
+
+// A screen list of `Item` rows handed in whole by `definir` (see
+// `trocarLinhas`); `Item::mesmaLinha` tells a row that stays the same one.
+template <class Item>
+class ModeloDeItens : public ModeloContado {
+public:
+    using ModeloContado::ModeloContado;
+    int rowCount(const QModelIndex &pai = {}) const override {
+        return pai.isValid() ? 0 : static_cast<int>(itens_.size());
+    }
+    const std::vector<Item> &itens() const { return itens_; }
+    void definir(std::vector<Item> itens) {
+        trocarLinhas(itens_, std::move(itens), [](const Item &a, const Item &b) { return a.mesmaLinha(b); });
+    }
+
+protected:
+    // The item of one of this list's rows; none for any other index.
+    const Item *itemEm(const QModelIndex &indice) const {
+        if (!checkIndex(indice, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) {
+            return nullptr;
+        }
+        return &itens_[static_cast<size_t>(indice.row())];
+    }
+
+private:
+    std::vector<Item> itens_;
 };
 
 } // namespace zuna
