@@ -190,7 +190,7 @@ int main(int argc, char **argv) {
         {
             QElapsedTimer p;
             p.start();
-            std::vector<TituloPtr> agrupados = c.titulosAgrupados();
+            std::vector<TituloPtr> agrupados = c.armazem().agrupados();
             const double tAgrupar = double(p.nsecsElapsed()) / 1e6;
             CacheFusao cache;
             fundirDuplicados(agrupados, {}, cache);

@@ -27,6 +27,20 @@ template <typename T> QCoro::Task<> semFalhas(QCoro::Task<T> tarefa) {
 std::runtime_error servicoTerminado() {
     return std::runtime_error("o serviço do aparelho terminou");
 }
+// A request the account client makes as the account's owner: this device's
+// key, a fresh pairing key of this device, then what the request is about.
+template <class Resposta>
+using PedidoComoDono = QCoro::Task<Resposta> (ClienteConta::*)(QString, QString, QString);
+
+template <class Resposta>
+QCoro::Task<Resposta> comoDono(ServicoAparelho &servico, PedidoComoDono<Resposta> pedido, QString sobre) {
+    const QString dono = servico.chaveAparelho();
+    auto emparelhamento = servico.novaChaveEmparelhamento();
+    const QString chaveEmparelhamento = co_await std::move(emparelhamento);
+    auto resposta = (servico.cliente().*pedido)(dono, chaveEmparelhamento, std::move(sobre));
+    co_return co_await std::move(resposta);
+}
+
 } // namespace
 
 // One preparation in flight: every caller waits for the same completion.
@@ -179,30 +193,15 @@ QCoro::Task<QString> ServicoAparelho::novaChaveEmparelhamento() {
 }
 
 QCoro::Task<PreVisualizacaoLigacao> ServicoAparelho::previsualizarLigacao(QString codigo) {
-    const QString dono = chaveAparelho();
-    auto emparelhamento = novaChaveEmparelhamento();
-    const QString chaveEmparelhamento = co_await std::move(emparelhamento);
-    auto pedido = cliente_->previsualizarLigacao(dono, chaveEmparelhamento, codigo);
-    const PreVisualizacaoLigacao previsao = co_await std::move(pedido);
-    co_return previsao;
+    return comoDono(*this, &ClienteConta::previsualizarLigacao, std::move(codigo));
 }
 
 QCoro::Task<ResultadoLigacao> ServicoAparelho::confirmarLigacao(QString codigo) {
-    const QString dono = chaveAparelho();
-    auto emparelhamento = novaChaveEmparelhamento();
-    const QString chaveEmparelhamento = co_await std::move(emparelhamento);
-    auto pedido = cliente_->confirmarLigacao(dono, chaveEmparelhamento, codigo);
-    const ResultadoLigacao resultado = co_await std::move(pedido);
-    co_return resultado;
+    return comoDono(*this, &ClienteConta::confirmarLigacao, std::move(codigo));
 }
 
 QCoro::Task<QList<Dispositivo>> ServicoAparelho::removerDispositivo(QString chave) {
-    const QString dono = chaveAparelho();
-    auto emparelhamento = novaChaveEmparelhamento();
-    const QString chaveEmparelhamento = co_await std::move(emparelhamento);
-    auto pedido = cliente_->removerDispositivo(dono, chaveEmparelhamento, chave);
-    const QList<Dispositivo> restantes = co_await std::move(pedido);
-    co_return restantes;
+    return comoDono(*this, &ClienteConta::removerDispositivo, std::move(chave));
 }
 
 QCoro::Task<> ServicoAparelho::removerEsteAparelho() {

@@ -1,6 +1,6 @@
 // The door through which the load, the TMDB record code and the refinement pass
 // change the controller's load state, TMDB requests, refinement state, guide,
-// connected sources, listing saves, record pass and shared index. The
+// connected sources, listing saves, record pass, panel requests and shared index. The
 // controller has no public accessor that hands these parts out for change: only
 // the code that includes this header reaches them (the load's free functions,
 // the record and refinement code, and tests that set a state up).
@@ -20,6 +20,7 @@ public:
     static CadeiasGravacao &gravacoes(ControladorCatalogo &catalogo) { return catalogo.gravacoes_; }
     static PassagemUnica &passagemFichas(ControladorCatalogo &catalogo) { return catalogo.passagemFichas_; }
     static AcessoIndiceTmdb &indiceTmdb(ControladorCatalogo &catalogo) { return catalogo.indiceTmdb_; }
+    static PedidosPainel &painel(ControladorCatalogo &catalogo) { return catalogo.painel_; }
 };
 
 } // namespace zuna

@@ -129,9 +129,8 @@ public:
     const ListaCanais &listaCanais() const { return armazem_.canais(); }
     const PessoasPorChave &pessoas() const { return armazem_.pessoas(); }
     int revisao() const { return armazem_.revisao(); }
-    // Counts the changes made to the title list in place (titles replaced without a
-    // new revision): a reader holding the list object tells them by this number.
-    int mudancasNoLugar() const { return armazem_.mudancasNoLugar(); }
+    // Positions, TMDB ids, grouping and changes in place, read-only.
+    const ArmazemTitulos &armazem() const { return armazem_; }
     bool ligado() const { return ligado_; }
     // Installs titles, channels and people in one step (people join the current
     // ones). Does not notify: every caller notifies after its own bookkeeping.
@@ -153,8 +152,6 @@ public:
     TituloPtr tituloDoCatalogo(const QString &id) const override { return armazem_.titulo(id); }
     // The people map becomes a copy that also holds `novas` (screens keep the old one).
     void juntarPessoas(const PessoasPorChave &novas) { armazem_.juntarPessoas(novas); }
-    // The title holding a TMDB id in the catalogue's index; none when no title does.
-    TituloPtr tituloPorTmdbId(qint64 tmdbId) const { return armazem_.porTmdbId(tmdbId); }
     // Full TMDB records, logos and filmographies asked for, and what came back.
     const PedidosTmdb &pedidosTmdb() const { return pedidosTmdb_; }
     bool pedirFilmografia(const QString &chave) { return pedidosTmdb_.pedirFilmografia(chave); }
@@ -218,8 +215,6 @@ public:
     const PassagemUnica &passagemFichas() const { return passagemFichas_; }
 
     // --- what the refinement pass works with ------------------------------------------
-    // The title's position in the catalogue list; -1 when absent.
-    qsizetype posicaoDoTitulo(const QString &id) const { return armazem_.posicao(id); }
     // Puts each title at its position in one step (one copy of the list); the
     // TMDB indexes follow titles whose TMDB id changed.
     void substituirNasPosicoes(const QList<std::pair<qsizetype, TituloPtr>> &trocas);
@@ -228,16 +223,6 @@ public:
     const AcessoIndiceTmdb &indiceTmdb() const { return indiceTmdb_; }
     // The manager, made on first need once the device id is known; none before.
     std::shared_ptr<IndiceTmdbPartilhado> indiceTmdbPartilhado() { return indiceTmdb_.indice(carga().idAparelho); }
-    // A panel record confirmed the title's TMDB id: one `ficha` row for the
-    // title's provider list, when it is one.
-    void registarFichaNoIndice(const Titulo &titulo, qint64 tmdbId) {
-        indiceTmdb_.registarFicha(titulo, tmdbId, carga().listasDoFornecedor, carga().idAparelho);
-    }
-    // The provider lists among the sources of the groups' entries (films first),
-    // in first-seen order.
-    QStringList fontesDoFornecedorNoGrupo(const GrupoFilmes *filmes, const GrupoSeries *series) const {
-        return zuna::fontesDoFornecedorNoGrupo(carga().listasDoFornecedor, filmes, series);
-    }
 
     // --- small services for screens and per-source work ----------------------------
     ContagemFonte contagemDaFonte(const QString &idFonte) { return vista_.contagemDaFonte(idFonte); }
@@ -294,17 +279,10 @@ public:
     // The current catalogue as a complete snapshot.
     QCoro::Task<> gravarSnapshotAtual(QString conta, ParFingerprint fingerprints,
                                       std::optional<int> geracao = std::nullopt) override;
-    // Completes when the snapshot saves asked for so far have ended.
-    QCoro::Task<> aguardarGravacoesSnapshot() { return gravacoes_.aguardarSnapshots(); }
 
     // The periodic re-check of the account's lists (its verifier is a dependency).
     void agendarRevisaoListas(const QString &idAparelho) { revisaoListas_.agendar(idAparelho); }
     const RevisaoListasConta &revisaoListas() const { return revisaoListas_; }
-    // What each period runs: only while connected, the verifier for the device
-    // id; any failure is swallowed (the next period asks again).
-    QCoro::Task<> reverListasDoFornecedor(QString idAparelho) const {
-        return revisaoListas_.rever(std::move(idAparelho));
-    }
 
     // The connection state between loads (the lock, the expiry warnings, the
     // provider-list reports), read-only; none until a load, the start-up or the
@@ -335,7 +313,6 @@ public:
     // `tituloPorId` held to that rule: none for a title above the limit (a deep
     // link, a stored route or layout, a kept list resolved again).
     TituloPtr tituloPermitidoPorId(const QString &id) { return vista_.tituloPermitidoPorId(id); }
-    std::vector<TituloPtr> titulosAgrupados() const { return armazem_.agrupados(); }
     ListaTitulos titulosFundidos() { return vista_.titulosFundidos(); }
     ListaTitulos titulosFundidosEmCache() { return vista_.titulosFundidosEmCache(); }
     TituloPtr tituloPorId(const QString &id) { return vista_.tituloPorId(id); }
@@ -357,9 +334,6 @@ public:
                                                     std::optional<QString> escolha = std::nullopt) {
         return painel_.carregarTemporadas(std::move(titulo), ligado_, std::move(progresso), std::move(escolha));
     }
-    QCoro::Task<std::optional<JsonPainel>> fichaPainelDoTitulo(TituloPtr titulo) {
-        return painel_.fichaDoTitulo(std::move(titulo), ligado_);
-    }
     // See PedidosPainel::completarComFicha.
     QCoro::Task<TituloPtr> completarComFichaPainel(TituloPtr titulo) {
         return painel_.completarComFicha(std::move(titulo), ligado_);
@@ -378,11 +352,6 @@ public:
     void definirDefinicoes(Definicoes *definicoes) { modelos_.definirDefinicoes(definicoes); }
     ModeloTitulos *modeloTitulos() const { return modelos_.titulos(); }
     ModeloCanais *modeloCanais() const { return modelos_.canais(); }
-    // The title standing for `id` as a map of its display fields; empty when unknown.
-    Q_INVOKABLE QVariantMap dadosTitulo(const QString &id) {
-        const TituloPtr t = tituloPorId(id);
-        return t ? dadosDoTitulo(*t) : QVariantMap();
-    }
     QString nomeFaseAtual() const { return nomeFaseQml(carga().fase); }
     QVariant progressoRestauroQml() const { return numeroQml(carga().progressoRestauro); }
     QVariant progressoArranqueQml() const { return numeroQml(carga().progressoArranque); }

@@ -144,8 +144,8 @@ QCoro::Task<> aplicarIndicePartilhado(QPointer<ControladorCatalogo> catalogo, Ap
                 !resolucaoAberta(resolucaoDe(*a.resolucoes, c.idGrupo), assinaturaResolucao(c.nome, c.ano), agora)) {
                 continue;
             }
-            c.listas = catalogo->fontesDoFornecedorNoGrupo(g.filmes ? &*g.filmes : nullptr,
-                                                          g.series ? &*g.series : nullptr);
+            c.listas = fontesDoFornecedorNoGrupo(catalogo->carga().listasDoFornecedor,
+                                                 g.filmes ? &*g.filmes : nullptr, g.series ? &*g.series : nullptr);
             if (c.listas.isEmpty()) {
                 continue;
             }
@@ -232,8 +232,9 @@ void porNaFilaIndice(ControladorCatalogo &catalogo, const QList<GrupoPendenteInd
             if (origem == origens.cend()) {
                 continue;
             }
-            const QStringList listas =
-                catalogo.fontesDoFornecedorNoGrupo(g.filmes ? &*g.filmes : nullptr, g.series ? &*g.series : nullptr);
+            const QStringList listas = fontesDoFornecedorNoGrupo(catalogo.carga().listasDoFornecedor,
+                                                                 g.filmes ? &*g.filmes : nullptr,
+                                                                 g.series ? &*g.series : nullptr);
             if (listas.isEmpty()) {
                 continue;
             }

@@ -286,7 +286,7 @@ void aplicarResultados(ControladorCatalogo &catalogo, const std::vector<TituloPt
         if (!t) {
             continue;
         }
-        const qsizetype posicao = catalogo.posicaoDoTitulo(t->id);
+        const qsizetype posicao = catalogo.armazem().posicao(t->id);
         if (posicao < 0) {
             continue;
         }

@@ -1,5 +1,6 @@
 #include "catalogue/passagem_fichas.h"
 
+#include "catalogue/acesso_partes_catalogo.h"
 #include "catalogue/controlador_catalogo.h"
 #include "catalogue/identificadores.h"
 #include "catalogue/tmdb_guardado.h"
@@ -272,7 +273,9 @@ QCoro::Task<> passarFichasEmFundo(QPointer<ControladorCatalogo> catalogo, std::s
                 }
                 if (idResolucao == idFicha) {
                     if (const TituloPtr atual = catalogo->tituloDoCatalogo(id)) {
-                        catalogo->registarFichaNoIndice(*atual, idFicha);
+                        const DadosCarregamento &carga = catalogo->carga();
+                        AcessoPartesCatalogo::indiceTmdb(*catalogo)
+                            .registarFicha(*atual, idFicha, carga.listasDoFornecedor, carga.idAparelho);
                     }
                 }
                 estado.confirmadasPorFicha[idFicha].insert(id);

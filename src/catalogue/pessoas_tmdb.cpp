@@ -94,7 +94,7 @@ QCoro::Task<std::pair<QString, InfoPessoa>> adicionarPessoaTmdb(QPointer<Control
             if (catalogo) {
                 QStringList ids;
                 for (const EntradaFilmografia &e : creditos) {
-                    const TituloPtr t = catalogo->tituloPorTmdbId(e.tmdbId);
+                    const TituloPtr t = catalogo->armazem().porTmdbId(e.tmdbId);
                     const bool mesmoTipo = t && ((e.tipo == TmdbKind::tv) == (t->tipo == TipoTitulo::serie));
                     if (mesmoTipo && !ids.contains(t->id)) {
                         ids.push_back(t->id);

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <sqlite3.h>
+#include <vector>
 
 namespace zuna {
 
@@ -404,40 +405,41 @@ QCoro::Task<> apagarTudo(std::shared_ptr<BaseDados> bd, QString tabela, bool hom
     });
     co_await tarefa2;
 }
-} // namespace
 
-QCoro::Task<> apagarCatalogoGuardado() {
+// A table a clean-up empties whole: always one of this file's constants.
+struct TabelaLimpa {
+    const char *nome;
+    bool homeRapida;
+};
+
+// Empties `tabelas` one after the other; a failure is logged ("falha a `oQue`")
+// and swallowed, so a clean-up never stands in the way of what asked for it.
+QCoro::Task<> apagarTabelas(std::vector<TabelaLimpa> tabelas, const char *oQue) {
     try {
         auto bd = co_await abrirBaseDados();
-        auto tarefa3 = apagarTudo(bd, QStringLiteral("snapshots"), false);
-        co_await tarefa3;
-        auto tarefa4 = apagarTudo(bd, QStringLiteral("home_rapida_partes"), true);
-        co_await tarefa4;
-        auto tarefa5 = apagarTudo(bd, QStringLiteral("resolucoes"), false);
-        co_await tarefa5;
-        auto tarefa6 = apagarTudo(bd, QStringLiteral("listagens"), false);
-        co_await tarefa6;
-        auto tarefa7 = apagarTudo(bd, QStringLiteral("fichas_adiadas"), false);
-        co_await tarefa7;
-        auto tarefa8 = apagarTudo(bd, QStringLiteral("amostras_fichas"), false);
-        co_await tarefa8;
+        for (const TabelaLimpa &t : tabelas) {
+            auto tarefa = apagarTudo(bd, QString::fromLatin1(t.nome), t.homeRapida);
+            co_await tarefa;
+        }
     } catch (...) {
-        qCInfo(zunaDiagnostico, "DiduZivo: falha a apagar o catálogo guardado ao sair da conta. Causa: %s",
+        qCInfo(zunaDiagnostico, "DiduZivo: falha a %s. Causa: %s", oQue,
                qPrintable(textoErro(std::current_exception())));
     }
 }
+} // namespace
+
+QCoro::Task<> apagarCatalogoGuardado() {
+    return apagarTabelas({{"snapshots", false},
+                          {"home_rapida_partes", true},
+                          {"resolucoes", false},
+                          {"listagens", false},
+                          {"fichas_adiadas", false},
+                          {"amostras_fichas", false}},
+                         "apagar o catálogo guardado ao sair da conta");
+}
 
 QCoro::Task<> limparResolucoes() {
-    try {
-        auto bd = co_await abrirBaseDados();
-        auto tarefa9 = apagarTudo(bd, QStringLiteral("resolucoes"), false);
-        co_await tarefa9;
-        auto tarefa10 = apagarTudo(bd, QStringLiteral("fichas_adiadas"), false);
-        co_await tarefa10;
-    } catch (...) {
-        qCInfo(zunaDiagnostico, "DiduZivo: falha a limpar as resoluções desta conta. Causa: %s",
-               qPrintable(textoErro(std::current_exception())));
-    }
+    return apagarTabelas({{"resolucoes", false}, {"fichas_adiadas", false}}, "limpar as resoluções desta conta");
 }
 
 QCoro::Task<> apagarSnapshotDaConta(QString conta) {

@@ -42,27 +42,21 @@ void EscritorJson::antesDeValor() {
     }
 }
 
-void EscritorJson::abrirObjeto() {
+void EscritorJson::abrir(char sinal) {
     antesDeValor();
-    s_.push_back('{');
+    s_.push_back(sinal);
     comValor_.push_back(false);
 }
 
-void EscritorJson::fecharObjeto() {
+void EscritorJson::fechar(char sinal) {
     comValor_.pop_back();
-    s_.push_back('}');
+    s_.push_back(sinal);
 }
 
-void EscritorJson::abrirLista() {
-    antesDeValor();
-    s_.push_back('[');
-    comValor_.push_back(false);
-}
-
-void EscritorJson::fecharLista() {
-    comValor_.pop_back();
-    s_.push_back(']');
-}
+void EscritorJson::abrirObjeto() { abrir('{'); }
+void EscritorJson::fecharObjeto() { fechar('}'); }
+void EscritorJson::abrirLista() { abrir('['); }
+void EscritorJson::fecharLista() { fechar(']'); }
 
 void EscritorJson::chave(std::string_view chave) {
     antesDeValor();

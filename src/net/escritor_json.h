@@ -62,6 +62,9 @@ public:
 
 private:
     void antesDeValor();
+    // An object or a list begins (`sinal` its opening mark) or ends.
+    void abrir(char sinal);
+    void fechar(char sinal);
     void escapar(QStringView s);
 
     std::string &s_;

@@ -48,30 +48,25 @@ inline QString escreverJson(const Json &valor) {
     return deUtf8(valor.dump());
 }
 
-// A JSON number cut toward zero to an integer; a value beyond the 64-bit
-// range (or not a number) throws instead of wrapping.
-inline std::int64_t inteiroCortado(const Json &valor) {
+// A JSON number cut toward zero to an `Inteiro`; a value beyond its range
+// (or not a number) throws instead of wrapping.
+template <class Inteiro>
+Inteiro inteiroCortadoEm(const Json &valor) {
     if (!valor.is_number()) {
         throw ErroLeituraValor("esperava um número");
     }
-    const auto v = inteiroJsonQueCabe<std::int64_t>(valor);
+    const auto v = inteiroJsonQueCabe<Inteiro>(valor);
     if (!v) {
         throw ErroLeituraValor("número fora do alcance");
     }
     return *v;
 }
 
+// A 64-bit integer (see inteiroCortadoEm).
+inline std::int64_t inteiroCortado(const Json &valor) { return inteiroCortadoEm<std::int64_t>(valor); }
+
 // As inteiroCortado, for values that must fit an int.
-inline int inteiroCortado32(const Json &valor) {
-    if (!valor.is_number()) {
-        throw ErroLeituraValor("esperava um número");
-    }
-    const auto v = inteiroJsonQueCabe<int>(valor);
-    if (!v) {
-        throw ErroLeituraValor("número fora do alcance");
-    }
-    return *v;
-}
+inline int inteiroCortado32(const Json &valor) { return inteiroCortadoEm<int>(valor); }
 
 // A JSON list of texts; anything else throws.
 inline QStringList lerListaTextos(const Json &valor) {

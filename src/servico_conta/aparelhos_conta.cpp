@@ -6,12 +6,14 @@ namespace zuna::conta {
 
 namespace {
 
-constexpr const char *sqlPorResumo = "SELECT id_resumo, chave, conta_id, nome, plataforma, classe, modelo, visto_em, "
-                                     "ligado_em FROM aparelhos WHERE id_resumo = ?";
-constexpr const char *sqlPorChave = "SELECT id_resumo, chave, conta_id, nome, plataforma, classe, modelo, visto_em, "
-                                    "ligado_em FROM aparelhos WHERE chave = ?";
-constexpr const char *sqlDaConta = "SELECT id_resumo, chave, conta_id, nome, plataforma, classe, modelo, visto_em, "
-                                   "ligado_em FROM aparelhos WHERE conta_id = ? ORDER BY ligado_em, chave";
+// The columns `lerAparelho` reads, in its order: written once, so no query can
+// fall out of step with the reader.
+#define ZUNA_SELECIONAR_APARELHOS                                                                                 \
+    "SELECT id_resumo, chave, conta_id, nome, plataforma, classe, modelo, visto_em, ligado_em FROM aparelhos "
+constexpr const char *sqlPorResumo = ZUNA_SELECIONAR_APARELHOS "WHERE id_resumo = ?";
+constexpr const char *sqlPorChave = ZUNA_SELECIONAR_APARELHOS "WHERE chave = ?";
+constexpr const char *sqlDaConta = ZUNA_SELECIONAR_APARELHOS "WHERE conta_id = ? ORDER BY ligado_em, chave";
+#undef ZUNA_SELECIONAR_APARELHOS
 constexpr const char *sqlContar = "SELECT COUNT(*) FROM aparelhos WHERE conta_id = ?";
 constexpr const char *sqlVisto = "UPDATE aparelhos SET visto_em = ? WHERE id_resumo = ?";
 constexpr const char *sqlLigar = "UPDATE aparelhos SET conta_id = ?, ligado_em = ?, perfil_em_uso = NULL, "

@@ -13,10 +13,13 @@ namespace zuna::conta {
 namespace {
 
 constexpr const char *sqlHaContas = "SELECT 1 FROM contas LIMIT 1";
-constexpr const char *sqlPorId = "SELECT id, login, senha, plano, limite_aparelhos, legendas_selado, legendas_base "
-                                 "FROM contas WHERE id = ?";
-constexpr const char *sqlPorLogin = "SELECT id, login, senha, plano, limite_aparelhos, legendas_selado, "
-                                    "legendas_base FROM contas WHERE login_chave = ?";
+// The columns `umaConta` reads, in its order: written once, so no query can
+// fall out of step with the reader.
+#define ZUNA_SELECIONAR_CONTAS                                                                                    \
+    "SELECT id, login, senha, plano, limite_aparelhos, legendas_selado, legendas_base FROM contas "
+constexpr const char *sqlPorId = ZUNA_SELECIONAR_CONTAS "WHERE id = ?";
+constexpr const char *sqlPorLogin = ZUNA_SELECIONAR_CONTAS "WHERE login_chave = ?";
+#undef ZUNA_SELECIONAR_CONTAS
 constexpr const char *sqlInserirConta = "INSERT INTO contas (id, login, login_chave, senha, plano, limite_aparelhos, "
                                    "criada_em) VALUES (?, ?, ?, ?, ?, ?, ?)";
 constexpr const char *sqlLogin = "UPDATE contas SET login = ?, login_chave = ? WHERE id = ?";

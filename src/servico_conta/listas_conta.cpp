@@ -10,12 +10,14 @@ namespace zuna::conta {
 
 namespace {
 
-constexpr const char *sqlDaConta =
-    "SELECT id, nome, tipo, servidor, utilizador, senha_selada, m3u_selado, guia_selado, ligada, do_provider, "
-    "validade, estado_validade, validade_em FROM listas WHERE conta_id = ? ORDER BY posicao";
-constexpr const char *sqlUma =
-    "SELECT id, nome, tipo, servidor, utilizador, senha_selada, m3u_selado, guia_selado, ligada, do_provider, "
-    "validade, estado_validade, validade_em FROM listas WHERE conta_id = ? AND id = ?";
+// The columns `lerLinha` reads, in its order: written once, so no query can
+// fall out of step with the reader.
+#define ZUNA_SELECIONAR_LISTAS                                                                                    \
+    "SELECT id, nome, tipo, servidor, utilizador, senha_selada, m3u_selado, guia_selado, ligada, do_provider, "    \
+    "validade, estado_validade, validade_em FROM listas "
+constexpr const char *sqlDaConta = ZUNA_SELECIONAR_LISTAS "WHERE conta_id = ? ORDER BY posicao";
+constexpr const char *sqlUma = ZUNA_SELECIONAR_LISTAS "WHERE conta_id = ? AND id = ?";
+#undef ZUNA_SELECIONAR_LISTAS
 constexpr const char *sqlContar = "SELECT COUNT(*), MAX(posicao) FROM listas WHERE conta_id = ?";
 constexpr const char *sqlIdExiste = "SELECT 1 FROM listas WHERE id = ?";
 constexpr const char *sqlInserir =

@@ -58,6 +58,20 @@ qint64 inteiro(const nlohmann::ordered_json &objeto, const char *chave) {
     return p->get<qint64>();
 }
 
+// `documento` as a JSON object, or refused as not one ("`oQue` não é JSON").
+nlohmann::ordered_json objetoDe(const QByteArray &documento, const char *oQue) {
+    nlohmann::ordered_json j;
+    try {
+        j = lerJsonExterno(documento.toStdString());
+    } catch (const std::exception &) {
+        throw Recusado(std::string(oQue) + " não é JSON");
+    }
+    if (!j.is_object()) {
+        throw Recusado(std::string(oQue) + " não é um objeto");
+    }
+    return j;
+}
+
 // The SHA-256 of a file, read whole; empty when it cannot be read.
 QByteArray resumoDoFicheiro(const QString &caminho) {
     QFile f(caminho);
@@ -120,15 +134,7 @@ QString sistemaDaImagem() {
 
 ManifestoImagem lerManifestoImagem(const QByteArray &documento, const QUrl &endereco, const QByteArray &chave,
                                    qint64 limiteTamanho) {
-    nlohmann::ordered_json envelope;
-    try {
-        envelope = lerJsonExterno(documento.toStdString());
-    } catch (const std::exception &) {
-        throw Recusado("o documento do feed não é JSON");
-    }
-    if (!envelope.is_object()) {
-        throw Recusado("o documento do feed não é um objeto");
-    }
+    const nlohmann::ordered_json envelope = objetoDe(documento, "o documento do feed");
     if (inteiro(envelope, "formato") != 1) {
         throw Recusado("formato de manifesto desconhecido");
     }
@@ -139,15 +145,7 @@ ManifestoImagem lerManifestoImagem(const QByteArray &documento, const QUrl &ende
         throw Recusado("a assinatura do manifesto não confere");
     }
     // Signed by the feed's key: from here on only its sense is checked.
-    nlohmann::ordered_json m;
-    try {
-        m = lerJsonExterno(manifesto.toStdString());
-    } catch (const std::exception &) {
-        throw Recusado("o manifesto não é JSON");
-    }
-    if (!m.is_object()) {
-        throw Recusado("o manifesto não é um objeto");
-    }
+    const nlohmann::ordered_json m = objetoDe(manifesto, "o manifesto");
     ManifestoImagem r;
     r.versao = texto(m, "versao");
     r.build = inteiro(m, "build");

@@ -700,24 +700,24 @@ private Q_SLOTS:
         const QString id = *estado->aparelho()->idAparelho();
         const QString funcao = QStringLiteral("account-xtream-credentials");
 
-        aguardar(c.reverListasDoFornecedor(id));
+        aguardar(c.revisaoListas().rever(id));
         QCOMPARE(falso.contagem(funcao), 0);
 
         c.aplicarCatalogo({}, {}, {});
         falso.responderJson(funcao, Json{{"listas", Json::array({Json{{"id", "p1"}, {"do_provider", true}},
                                                                  Json{{"id", "m1"}}})}});
-        aguardar(c.reverListasDoFornecedor(id));
+        aguardar(c.revisaoListas().rever(id));
         QCOMPARE(falso.pedidos(funcao).first().valorConsulta(QStringLiteral("device_id")), id);
         QCOMPARE(EstadoLigacao::de(c).listasDoFornecedor().ids(), QSet<QString>{QStringLiteral("p1")});
         QVERIFY(!c.semListasUtilizaveis());
 
         falso.responderErro(funcao, QStringLiteral("erro_interno"), 500);
-        aguardar(c.reverListasDoFornecedor(id));
+        aguardar(c.revisaoListas().rever(id));
         QCOMPARE(EstadoLigacao::de(c).listasDoFornecedor().ids(), QSet<QString>{QStringLiteral("p1")});
         QVERIFY(!c.semListasUtilizaveis());
 
         falso.responderJson(funcao, Json{{"listas", Json::array()}});
-        aguardar(c.reverListasDoFornecedor(id));
+        aguardar(c.revisaoListas().rever(id));
         QVERIFY(c.semListasUtilizaveis());
         QVERIFY(EstadoLigacao::de(c).listasDoFornecedor().ids().isEmpty());
         estado->libertar();

@@ -103,10 +103,10 @@ private Q_SLOTS:
         QCOMPARE(c.canalPorId(QStringLiteral("c4"))->name, QStringLiteral("Zap Filmes"));
         QCOMPARE(c.pessoasPorChave().size(), 6);
         QCOMPARE(c.revisao(), 0);
-        const QVariantMap t3 = c.dadosTitulo(QStringLiteral("t3"));
+        const QVariantMap t3 = dadosDoTitulo(*c.tituloPorId(QStringLiteral("t3")));
         QCOMPARE(t3.value(QStringLiteral("titulo")).toString(), QStringLiteral("Sinais do Norte"));
         QCOMPARE(t3.value(QStringLiteral("tipo")).toString(), QStringLiteral("serie"));
-        QVERIFY(c.dadosTitulo(QStringLiteral("nenhum")).isEmpty());
+        QVERIFY(!c.tituloPorId(QStringLiteral("nenhum")));
         QCOMPARE(c.property("ligado").toBool(), false);
         QCOMPARE(c.property("fase").toString(), QString());
     }
@@ -174,9 +174,9 @@ private Q_SLOTS:
         c.substituirTitulo(filme(QStringLiteral("c"), 40));
         QCOMPARE(c.titulosCatalogo().get(), lista);
         QCOMPARE((*c.titulosCatalogo())[1]->tmdbId, std::optional<qint64>(20));
-        QVERIFY(!c.tituloPorTmdbId(11));
-        QCOMPARE(c.tituloPorTmdbId(20)->id, QStringLiteral("b"));
-        QCOMPARE(c.tituloPorTmdbId(40)->id, QStringLiteral("c"));
+        QVERIFY(!c.armazem().porTmdbId(11));
+        QCOMPARE(c.armazem().porTmdbId(20)->id, QStringLiteral("b"));
+        QCOMPARE(c.armazem().porTmdbId(40)->id, QStringLiteral("c"));
         QCOMPARE(c.tituloPorId(QStringLiteral("b"))->tmdbId, std::optional<qint64>(20));
         c.notificar();
         QCOMPARE(reposto.count(), 0);
@@ -186,10 +186,10 @@ private Q_SLOTS:
 
         // Sharing an id with another title, then leaving it: the other keeps it.
         c.substituirTitulo(filme(QStringLiteral("c"), 30));
-        QCOMPARE(c.tituloPorTmdbId(30)->id, QStringLiteral("c"));
-        QVERIFY(!c.tituloPorTmdbId(40));
+        QCOMPARE(c.armazem().porTmdbId(30)->id, QStringLiteral("c"));
+        QVERIFY(!c.armazem().porTmdbId(40));
         c.substituirTitulo(filme(QStringLiteral("c")));
-        QCOMPARE(c.tituloPorTmdbId(30)->id, QStringLiteral("d"));
+        QCOMPARE(c.armazem().porTmdbId(30)->id, QStringLiteral("d"));
 
         // A list installed from outside is copied once, never changed under its holder.
         c.aplicarCatalogoPartilhado(std::make_shared<const std::vector<TituloPtr>>(
@@ -198,8 +198,8 @@ private Q_SLOTS:
         const ListaTitulos alheia = c.titulosCatalogo();
         c.substituirTitulo(filme(QStringLiteral("x"), 2));
         QCOMPARE((*alheia)[0]->tmdbId, std::optional<qint64>(1));
-        QCOMPARE(c.tituloPorTmdbId(2)->id, QStringLiteral("x"));
-        QVERIFY(!c.tituloPorTmdbId(1));
+        QCOMPARE(c.armazem().porTmdbId(2)->id, QStringLiteral("x"));
+        QVERIFY(!c.armazem().porTmdbId(1));
     }
 
     void interromperSemAfinacaoNaoNotifica() {

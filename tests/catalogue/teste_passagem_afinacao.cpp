@@ -301,7 +301,7 @@ private Q_SLOTS:
 
         // Every title matched, the indexes follow.
         QCOMPARE(c.tituloDoCatalogo(idFilme(7))->tmdbId, std::optional<qint64>(1007));
-        QCOMPARE(c.tituloPorTmdbId(1130)->id, idFilme(130));
+        QCOMPARE(c.armazem().porTmdbId(1130)->id, idFilme(130));
         QVERIFY(!c.tituloDoCatalogo(idFilme(7))->fontesUrl.isEmpty());
         // Published: the start (no stored catalogue yet), the first slice whatever
         // the time, then nothing until the end.

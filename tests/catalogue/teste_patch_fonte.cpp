@@ -481,7 +481,7 @@ private Q_SLOTS:
     // refined. The pass saves it (incomplete first, complete at its end).
     void patchNaoDaOSnapshotPorAfinado() {
         carregarAB();
-        aguardar(c_->aguardarGravacoesSnapshot());
+        aguardar(AcessoPartesCatalogo::gravacoes(*c_).aguardarSnapshots());
         const CredenciaisFontes credenciais = c_->fontes().credenciais();
         LeituraSnapshot leitura;
         leitura.credenciais = credenciais;
@@ -504,7 +504,7 @@ private Q_SLOTS:
         QVERIFY(aguardar(c_->aplicarPatchFonte(QStringLiteral("a"), listagensDe(*c_), nova, tmdb)));
         QCOMPARE(passagens.size(), 1);
         QVERIFY(passagens[0].fingerprints.fingerprint != antes->fingerprint);
-        aguardar(c_->aguardarGravacoesSnapshot());
+        aguardar(AcessoPartesCatalogo::gravacoes(*c_).aguardarSnapshots());
         const SnapshotPtr depois = aguardar(lerSnapshot(QStringLiteral("a+b"), leitura));
         QVERIFY(depois);
         QCOMPARE(depois->fingerprint, antes->fingerprint);
@@ -516,7 +516,7 @@ private Q_SLOTS:
             *listagensDe(*c_)[0], [&chave](MapaGrupos<GrupoFilmes> &g) { g.procurar(chave)->entradas[0].streamId += 1000; });
         QVERIFY(aguardar(c_->aplicarPatchFonte(QStringLiteral("a"), listagensDe(*c_), outra, nullptr)));
         QCOMPARE(passagens.size(), 1);
-        aguardar(c_->aguardarGravacoesSnapshot());
+        aguardar(AcessoPartesCatalogo::gravacoes(*c_).aguardarSnapshots());
         const SnapshotPtr semPassagem = aguardar(lerSnapshot(QStringLiteral("a+b"), leitura));
         QVERIFY(semPassagem && semPassagem->completo);
         QCOMPARE(semPassagem->fingerprint, c_->fingerprintsCatalogo().fingerprint);

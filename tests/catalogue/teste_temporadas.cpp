@@ -345,10 +345,10 @@ private Q_SLOTS:
         m.a->ficha.reset();
         QTest::ignoreMessage(
             QtInfoMsg, QRegularExpression(QStringLiteral("^DiduZivo: o painel não deu ficha para xma:9")));
-        QVERIFY(!teste::aguardar(m.c->fichaPainelDoTitulo(f)));
+        QVERIFY(!teste::aguardar(AcessoPartesCatalogo::painel(*m.c).fichaDoTitulo(f, m.c->ligado())));
         QTest::ignoreMessage(
             QtInfoMsg, QRegularExpression(QStringLiteral("^DiduZivo: o painel não deu ficha para xma:9")));
-        QVERIFY(!teste::aguardar(m.c->fichaPainelDoTitulo(f)));
+        QVERIFY(!teste::aguardar(AcessoPartesCatalogo::painel(*m.c).fichaDoTitulo(f, m.c->ligado())));
         QCOMPARE(m.a->pedidos.size(), 2); // failures are asked again
 
         m.a->ficha = JsonPainel{{"info",
@@ -369,7 +369,7 @@ private Q_SLOTS:
         QCOMPARE(m.c->tituloPorId(QStringLiteral("xma:9"))->synopsis, QStringLiteral("Uma descrição."));
         // Cached for the process.
         QCOMPARE(m.a->pedidos.size(), 3);
-        teste::aguardar(m.c->fichaPainelDoTitulo(f));
+        teste::aguardar(AcessoPartesCatalogo::painel(*m.c).fichaDoTitulo(f, m.c->ligado()));
         QCOMPARE(m.a->pedidos.size(), 3);
     }
 };

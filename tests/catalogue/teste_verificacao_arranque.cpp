@@ -7,6 +7,7 @@
 #include "fontes_falsas.h"
 #include "opcoes_rapidas.h"
 
+#include "catalogue/acesso_partes_catalogo.h"
 #include "catalogue/carga_catalogo.h"
 #include "catalogue/controlador_catalogo.h"
 #include "core/armazenamento.h"
@@ -185,7 +186,7 @@ private Q_SLOTS:
         aguardar(Conclusao::aguardar(c.carga().verificacaoPosArranque), 20000);
         QTRY_VERIFY_WITH_TIMEOUT(!c.afinacaoEmCurso(), 20000);
         aguardar(c.aguardarGravacoesListagens());
-        aguardar(c.aguardarGravacoesSnapshot());
+        aguardar(AcessoPartesCatalogo::gravacoes(c).aguardarSnapshots());
 
         QStringList vistas;
         for (const QString &id : {QStringLiteral("a"), QStringLiteral("b")}) {
@@ -251,7 +252,7 @@ private Q_SLOTS:
         }
         QTRY_VERIFY_WITH_TIMEOUT(!c.afinacaoEmCurso(), 20000);
         aguardar(c.aguardarGravacoesListagens());
-        aguardar(c.aguardarGravacoesSnapshot());
+        aguardar(AcessoPartesCatalogo::gravacoes(c).aguardarSnapshots());
         const QStringList depois = linhasGuardadas();
         auto de = [](const QStringList &linhas, const QString &inicio) { return linhas.filter(inicio); };
         QCOMPARE(de(depois, QStringLiteral("listagem a ")), de(antes, QStringLiteral("listagem a ")));

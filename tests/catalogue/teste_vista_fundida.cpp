@@ -324,7 +324,7 @@ private Q_SLOTS:
         std::vector<TituloPtr> v = paresDuplicados(999);
         v.push_back(titulo({"xmc:0", "Obra 0", 1, "obra 0::2020", "c"})); // 1,999 grouped titles
         c.aplicarCatalogo(v, {}, {});
-        QCOMPARE(c.titulosAgrupados().size(), std::size_t(1999));
+        QCOMPARE(c.armazem().agrupados().size(), std::size_t(1999));
         QCOMPARE(c.titulosFundidosEmCache()->size(), std::size_t(999));
         QVERIFY(!c.vista().aquecimentoEmCurso());
     }

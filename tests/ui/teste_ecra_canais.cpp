@@ -205,6 +205,25 @@ private Q_SLOTS:
         QCOMPARE(e.canaisMostrados(), (QStringList{"ca:1", "ca:2", "ca:3"}));
     }
 
+    // A favourite toggled where it stands tells that row alone (the delegates and
+    // the focus stay put); the group list, which gains a group, is reset.
+    void favoritoNoLugarSoMudaASuaLinha() {
+        Ecra e({canal("a", 1, "X"), canal("a", 2, "X"), canal("a", 3, "X")});
+        QAbstractItemModelTester c(e.estado.canais(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QCOMPARE(e.estado.grupoSelecionado(), QStringLiteral("Todos"));
+        QSignalSpy canaisRepostos(e.estado.canais(), &QAbstractItemModel::modelReset);
+        QSignalSpy canaisMudados(e.estado.canais(), &QAbstractItemModel::dataChanged);
+        QSignalSpy gruposRepostos(e.estado.grupos(), &QAbstractItemModel::modelReset);
+        e.estado.alternarFavorito(1);
+        QCOMPARE(canaisRepostos.count(), 0);
+        QCOMPARE(canaisMudados.count(), 1);
+        QCOMPARE(canaisMudados[0][0].toModelIndex().row(), 1);
+        QVERIFY(e.estado.modeloCanais()->itens().at(1).favorito);
+        QVERIFY(!e.estado.modeloCanais()->itens().at(0).favorito);
+        QCOMPARE(gruposRepostos.count(), 1);
+        QCOMPARE(e.estado.idsGrupos().first(), QStringLiteral("__favoritos__"));
+    }
+
     void historicoReordenaDepoisDeVer() {
         Ecra e({canal("a", 1, "X"), canal("a", 2, "X"), canal("a", 3, "X")});
         Roteador roteador{QStringLiteral("/canais"), {}};

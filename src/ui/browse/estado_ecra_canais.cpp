@@ -48,52 +48,26 @@ int larguraColunaNumero(qsizetype contagem) {
 
 // --- models ----------------------------------------------------------------------------------
 
-// The two lists of the screen are rebuilt whole on every change; while the rows
-// stay the same ones (by `mesmaLinha`), only those whose contents changed are
-// told, so the delegates and the focus stay put. Other rows: a reset.
-struct ItensDoEcraCanais {
-    template <class Modelo, class Item, class MesmaLinha>
-    static void definir(Modelo &modelo, std::vector<Item> itens, MesmaLinha mesmaLinha) {
-        auto &atuais = modelo.itens_;
-        if (itens.size() == atuais.size() &&
-            std::equal(itens.begin(), itens.end(), atuais.begin(), mesmaLinha)) {
-            for (size_t n = 0; n < itens.size(); ++n) {
-                if (!(itens[n] == atuais[n])) {
-                    atuais[n] = std::move(itens[n]);
-                    const QModelIndex i = modelo.index(static_cast<int>(n));
-                    Q_EMIT modelo.dataChanged(i, i);
-                }
-            }
-            return;
-        }
-        modelo.beginResetModel();
-        atuais = std::move(itens);
-        modelo.endResetModel();
-        Q_EMIT modelo.contagemMudou();
-    }
-};
-
-int ModeloGruposCanais::rowCount(const QModelIndex &pai) const {
-    return pai.isValid() ? 0 : static_cast<int>(itens_.size());
-}
+// The two lists of the screen are rebuilt whole on every change (see
+// ModeloContado::trocarLinhas).
 
 QVariant ModeloGruposCanais::data(const QModelIndex &indice, int papel) const {
-    if (!checkIndex(indice, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) {
+    const Item *i = itemEm(indice);
+    if (!i) {
         return {};
     }
-    const Item &i = itens_[static_cast<size_t>(indice.row())];
     switch (papel) {
     case Qt::DisplayRole:
     case Rotulo:
-        return i.rotulo;
+        return i->rotulo;
     case Identificador:
-        return i.id;
+        return i->id;
     case Selecionado:
-        return i.selecionado;
+        return i->selecionado;
     case Indentado:
-        return i.indentado;
+        return i->indentado;
     case Icone:
-        return i.icone;
+        return i->icone;
     default:
         return {};
     }
@@ -107,34 +81,25 @@ QHash<int, QByteArray> ModeloGruposCanais::roleNames() const {
             {Icone, "icone"}};
 }
 
-void ModeloGruposCanais::definir(std::vector<Item> itens) {
-    ItensDoEcraCanais::definir(*this, std::move(itens),
-                               [](const Item &a, const Item &b) { return a.id == b.id; });
-}
-
-int ModeloCanaisGrupo::rowCount(const QModelIndex &pai) const {
-    return pai.isValid() ? 0 : static_cast<int>(itens_.size());
-}
-
 QVariant ModeloCanaisGrupo::data(const QModelIndex &indice, int papel) const {
-    if (!checkIndex(indice, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) {
+    const Item *i = itemEm(indice);
+    if (!i) {
         return {};
     }
-    const Item &i = itens_[static_cast<size_t>(indice.row())];
     switch (papel) {
     case Qt::DisplayRole:
     case Nome:
-        return i.canal->name;
+        return i->canal->name;
     case IdCanal:
-        return i.canal->id;
+        return i->canal->id;
     case Numero:
-        return i.numero;
+        return i->numero;
     case Programa:
-        return i.canal->now;
+        return i->canal->now;
     case Favorito:
-        return i.favorito;
+        return i->favorito;
     case Logo:
-        return i.canal->logo.value_or(QString());
+        return i->canal->logo.value_or(QString());
     default:
         return {};
     }
@@ -143,12 +108,6 @@ QVariant ModeloCanaisGrupo::data(const QModelIndex &indice, int papel) const {
 QHash<int, QByteArray> ModeloCanaisGrupo::roleNames() const {
     return {{IdCanal, "idCanal"}, {Nome, "nome"},         {Numero, "numero"},
             {Programa, "programa"}, {Favorito, "favorito"}, {Logo, "logo"}};
-}
-
-void ModeloCanaisGrupo::definir(std::vector<Item> itens) {
-    ItensDoEcraCanais::definir(*this, std::move(itens), [](const Item &a, const Item &b) {
-        return a.canal == b.canal || (a.canal && b.canal && a.canal->id == b.canal->id);
-    });
 }
 
 // --- state ------------------------------------------------------------------------------------

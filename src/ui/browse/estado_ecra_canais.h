@@ -38,58 +38,53 @@ Q_DECL_EXPORT QString idGrupoCatFonte(const QString &fonte, const QString &categ
 // 9 per decimal digit of the count, plus 12.
 Q_DECL_EXPORT int larguraColunaNumero(qsizetype contagem);
 
-class Q_DECL_EXPORT ModeloGruposCanais : public ModeloContado {
+// One row of the group list; the same id is the same row (only a changed row
+// is told, the rest stay put).
+struct ItemGrupoCanais {
+    QString id;
+    QString rotulo;
+    bool selecionado = false;
+    bool indentado = false;
+    QString icone;
+    bool operator==(const ItemGrupoCanais &) const = default;
+    bool mesmaLinha(const ItemGrupoCanais &outro) const { return id == outro.id; }
+};
+
+class Q_DECL_EXPORT ModeloGruposCanais : public ModeloDeItens<ItemGrupoCanais> {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the live TV screen")
 public:
     enum Papel { Identificador = Qt::UserRole + 1, Rotulo, Selecionado, Indentado, Icone };
-    struct Item {
-        QString id;
-        QString rotulo;
-        bool selecionado = false;
-        bool indentado = false;
-        QString icone;
-        bool operator==(const Item &) const = default;
-    };
+    using Item = ItemGrupoCanais;
 
-    using ModeloContado::ModeloContado;
-    int rowCount(const QModelIndex &pai = {}) const override;
+    using ModeloDeItens::ModeloDeItens;
     QVariant data(const QModelIndex &indice, int papel) const override;
     QHash<int, QByteArray> roleNames() const override;
-    const std::vector<Item> &itens() const { return itens_; }
-    // Same ids: only changed rows are told; else a reset.
-    void definir(std::vector<Item> itens);
-
-private:
-    friend struct ItensDoEcraCanais;
-    std::vector<Item> itens_;
 };
 
-class Q_DECL_EXPORT ModeloCanaisGrupo : public ModeloContado {
+// One row of the chosen group's channels; the same channel is the same row.
+struct ItemCanalGrupo {
+    CanalPtr canal;
+    int numero = 0;
+    bool favorito = false;
+    bool operator==(const ItemCanalGrupo &) const = default;
+    bool mesmaLinha(const ItemCanalGrupo &outro) const {
+        return canal == outro.canal || (canal && outro.canal && canal->id == outro.canal->id);
+    }
+};
+
+class Q_DECL_EXPORT ModeloCanaisGrupo : public ModeloDeItens<ItemCanalGrupo> {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the live TV screen")
 public:
     enum Papel { IdCanal = Qt::UserRole + 1, Nome, Numero, Programa, Favorito, Logo };
-    struct Item {
-        CanalPtr canal;
-        int numero = 0;
-        bool favorito = false;
-        bool operator==(const Item &) const = default;
-    };
+    using Item = ItemCanalGrupo;
 
-    using ModeloContado::ModeloContado;
-    int rowCount(const QModelIndex &pai = {}) const override;
+    using ModeloDeItens::ModeloDeItens;
     QVariant data(const QModelIndex &indice, int papel) const override;
     QHash<int, QByteArray> roleNames() const override;
-    const std::vector<Item> &itens() const { return itens_; }
-    // Same channels: only changed rows are told; else a reset.
-    void definir(std::vector<Item> itens);
-
-private:
-    friend struct ItensDoEcraCanais;
-    std::vector<Item> itens_;
 };
 
 class Q_DECL_EXPORT EstadoEcraCanais : public ModeloComEscopo {

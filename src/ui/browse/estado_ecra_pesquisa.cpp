@@ -147,7 +147,7 @@ std::shared_ptr<const IndicePesquisa> EstadoEcraPesquisa::obterIndice() {
     const ListaTitulos titulos = catalogo_->titulosVisiveis(*definicoes_);
     // The same list object still counts as new input once titles were replaced in it.
     if (indice_ && indice_->titulos == titulos && indice_->pessoas == catalogo_->pessoasPorChave() &&
-        catalogo_->mudancasNoLugar() == mudancasIndice_) {
+        catalogo_->armazem().mudancasNoLugar() == mudancasIndice_) {
         return indice_;
     }
     if (indice_ && chaveAtual() == chaveIndice_ && !obsoleto_) {
@@ -164,7 +164,7 @@ void EstadoEcraPesquisa::reconstruirIndice() {
     aConstruir_ = true;
     ++construcoes_;
     iniciarTarefa(construir(this, catalogo_->titulosVisiveis(*definicoes_), catalogo_->pessoasPorChave(),
-                            chaveAtual(), catalogo_->mudancasNoLugar()));
+                            chaveAtual(), catalogo_->armazem().mudancasNoLugar()));
 }
 
 QCoro::Task<> EstadoEcraPesquisa::construir(QPointer<EstadoEcraPesquisa> eu, ListaTitulos titulos,

@@ -4,7 +4,9 @@
 
 #include <QAbstractListModel>
 #include <QtQml/qqmlregistration.h>
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace zuna {
 
@@ -43,6 +45,53 @@ protected:
             endResetModel();
         });
     }
+    // `linhas` becomes `novas`, a list rebuilt whole. While the rows stay the
+    // same ones in the same order (by `mesmaLinha`), only those whose contents
+    // changed are told, so the delegates and the focus stay put; else a reset.
+    template <class Linhas, class MesmaLinha>
+    void trocarLinhas(Linhas &linhas, Linhas novas, MesmaLinha mesmaLinha) {
+        if (novas.size() != linhas.size() ||
+            !std::equal(novas.begin(), novas.end(), linhas.begin(), mesmaLinha)) {
+            repor(linhas, std::move(novas));
+            return;
+        }
+        int linha = 0;
+        auto nova = novas.begin();
+        for (auto atual = linhas.begin(); atual != linhas.end(); ++atual, ++nova, ++linha) {
+            if (!(*nova == *atual)) {
+                *atual = std::move(*nova);
+                const QModelIndex i = index(linha);
+                Q_EMIT dataChanged(i, i);
+            }
+        }
+    }
+};
+
+// A screen list of `Item` rows handed in whole by `definir` (see
+// `trocarLinhas`); `Item::mesmaLinha` tells a row that stays the same one.
+template <class Item>
+class ModeloDeItens : public ModeloContado {
+public:
+    using ModeloContado::ModeloContado;
+    int rowCount(const QModelIndex &pai = {}) const override {
+        return pai.isValid() ? 0 : static_cast<int>(itens_.size());
+    }
+    const std::vector<Item> &itens() const { return itens_; }
+    void definir(std::vector<Item> itens) {
+        trocarLinhas(itens_, std::move(itens), [](const Item &a, const Item &b) { return a.mesmaLinha(b); });
+    }
+
+protected:
+    // The item of one of this list's rows; none for any other index.
+    const Item *itemEm(const QModelIndex &indice) const {
+        if (!checkIndex(indice, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) {
+            return nullptr;
+        }
+        return &itens_[static_cast<size_t>(indice.row())];
+    }
+
+private:
+    std::vector<Item> itens_;
 };
 
 } // namespace zuna

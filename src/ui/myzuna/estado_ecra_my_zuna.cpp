@@ -102,24 +102,9 @@ void ModeloRegistos::definir(QList<QVariantMap> linhas) {
     if (linhas == linhas_) {
         return;
     }
-    bool mesmas = linhas.size() == linhas_.size();
-    for (int i = 0; mesmas && i < linhas.size(); ++i) {
-        mesmas = linhas.at(i).value(QStringLiteral("chave")) == linhas_.at(i).value(QStringLiteral("chave"));
-    }
-    if (mesmas) {
-        for (int i = 0; i < linhas.size(); ++i) {
-            if (linhas.at(i) != linhas_.at(i)) {
-                linhas_[i] = linhas.at(i);
-                Q_EMIT dataChanged(index(i), index(i));
-            }
-        }
-        return;
-    }
-    contarDepois([&] {
-        beginResetModel();
-        linhas_ = std::move(linhas);
-        endResetModel();
-    });
+    const QString chave = QStringLiteral("chave");
+    trocarLinhas(linhas_, std::move(linhas),
+                 [&](const QVariantMap &a, const QVariantMap &b) { return a.value(chave) == b.value(chave); });
 }
 
 // --- pending removals ---------------------------------------------------------------------------
