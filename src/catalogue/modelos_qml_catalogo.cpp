@@ -31,20 +31,4 @@ void ModelosQmlCatalogo::atualizar() {
     canais_->definirLista(definicoes_ ? vista_.canaisVisiveis(*definicoes_) : armazem_.canais());
 }
 
-QVariantMap dadosDoTitulo(const Titulo &t) {
-    return {{QStringLiteral("id"), t.id},
-            {QStringLiteral("titulo"), t.title},
-            {QStringLiteral("tipo"), nomeValor(t.tipo)},
-            {QStringLiteral("ano"), t.year},
-            {QStringLiteral("generos"), t.genres},
-            {QStringLiteral("rating"), t.rating},
-            {QStringLiteral("duracao"), t.detalhes().duration},
-            {QStringLiteral("cert"), t.detalhes().cert},
-            {QStringLiteral("sinopse"), t.synopsis},
-            {QStringLiteral("poster"), t.poster},
-            {QStringLiteral("backdrop"), t.backdrop},
-            {QStringLiteral("fontes"), t.sources},
-            {QStringLiteral("elenco"), t.detalhes().cast}};
-}
-
 } // namespace zuna

@@ -6,7 +6,6 @@
 #include "catalogue/titulo.h"
 
 #include <QObject>
-#include <QVariantMap>
 
 namespace zuna {
 
@@ -34,8 +33,5 @@ private:
     ModeloTitulos *titulos_;
     ModeloCanais *canais_;
 };
-
-// A title's display fields as QML reads them.
-QVariantMap dadosDoTitulo(const Titulo &t);
 
 } // namespace zuna

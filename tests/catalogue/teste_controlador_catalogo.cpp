@@ -103,9 +103,8 @@ private Q_SLOTS:
         QCOMPARE(c.canalPorId(QStringLiteral("c4"))->name, QStringLiteral("Zap Filmes"));
         QCOMPARE(c.pessoasPorChave().size(), 6);
         QCOMPARE(c.revisao(), 0);
-        const QVariantMap t3 = dadosDoTitulo(*c.tituloPorId(QStringLiteral("t3")));
-        QCOMPARE(t3.value(QStringLiteral("titulo")).toString(), QStringLiteral("Sinais do Norte"));
-        QCOMPARE(t3.value(QStringLiteral("tipo")).toString(), QStringLiteral("serie"));
+        QCOMPARE(c.tituloPorId(QStringLiteral("t3"))->title, QStringLiteral("Sinais do Norte"));
+        QCOMPARE(c.tituloPorId(QStringLiteral("t3"))->tipo, TipoTitulo::serie);
         QVERIFY(!c.tituloPorId(QStringLiteral("nenhum")));
         QCOMPARE(c.property("ligado").toBool(), false);
         QCOMPARE(c.property("fase").toString(), QString());
