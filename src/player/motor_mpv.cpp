@@ -208,6 +208,17 @@ MotorMpv::MotorMpv(Opcoes opcoes, QObject *parent) : MotorPlayer(parent), opcoes
     definirOpcao(h, "vo", opcoes.saida == Saida::render ? "libmpv" : "null");
     if (opcoes.audioNulo) {
         definirOpcao(h, "ao", "null");
+    } else {
+#ifdef Q_OS_LINUX
+        // libmpv's own search, in its order, without the wrappers that
+        // reach the same sound systems (SDL, OpenAL): they never find a device
+        // the native outputs missed, and SDL's failure alone waits up to a
+        // tenth of a second for its device watcher to stop, on every open of a
+        // machine with no sound. Names this libmpv was built without are
+        // passed over. Nothing is remembered: each open searches again, so a
+        // device that comes later is found by the next one.
+        definirOpcao(h, "ao", "pipewire,pulse,alsa,oss,jack,sndio");
+#endif
     }
     definirOpcao(h, mpv::demuxerMaxBytes, "33554432");
     definirOpcao(h, mpv::demuxerMaxBackBytes, "33554432");
