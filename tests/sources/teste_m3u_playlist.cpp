@@ -437,15 +437,18 @@ private Q_SLOTS:
         // "/" are all found in the first pass.
         const QStringList bases = {
             QStringLiteral("http://h.tv/live/usr/pass/12345.ts"),
+            QStringLiteral("http://h.tv:8080/movie/usr/pass/12345.mkv"),
             QStringLiteral("http://h.tv/series/a-long-user-name/pass-word-0123/12345678.mkv"),
             QStringLiteral("http://h.tv/a-long-user-name-here-abcd/pass-word-0123/1234567.ts")};
         const QList<char16_t> caracteres = {u'%', u'#', u'\\', u'[', u'@', u'"', u'<', u'>', u'{', u'}', u'^', u'`',
                                             u'!', u'~', u'$', u'\'', u'(', u'*', u'+', u',', u';', u'=', u':', 0x7F,
                                             0x1F, 0xE9, 0x4E2D, 0xFF01, u' ', u']', u'?', u'/', u'.', 0x00A0,
-                                            0x0100, 0x0122, 0x8000, 0xFF7B};
+                                            0x0100, 0x0122, 0x8000, 0xFF7B, u'-', u'_', u'9'};
         for (const QString &base : bases) {
             for (char16_t c : caracteres) {
-                for (qsizetype onde = 12; onde <= base.size(); ++onde) {
+                // From the host on: the host and port decide whether the
+                // address has a path at all.
+                for (qsizetype onde = 7; onde <= base.size(); ++onde) {
                     const QString url = QString(base).insert(onde, QChar(c));
                     QCOMPARE(chaveStream(url), esperada(url));
                     QCOMPARE(idDeStream(url), idDeChave(esperada(url)));
@@ -456,6 +459,66 @@ private Q_SLOTS:
                     QCOMPARE(junto.extensao, extensaoDoLink(url));
                 }
             }
+        }
+    }
+
+    // An address whose host or port the URI parser refuses has no path: its
+    // key is the whole address, however plain its characters, and it is not
+    // the panel stream a valid address with the same path is.
+    void chaveComHostEPorta_data() {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("chave");
+        const auto caso = [](const char *url, const char *chave) {
+            QTest::newRow(url) << QString::fromLatin1(url) << QString::fromLatin1(chave);
+        };
+        caso("http://h.tv:8080/live/u/p/5.ts", "live:5");
+        caso("http://h.tv:!8080/live/u/p/5.ts", "http://h.tv:!8080/live/u/p/5.ts");
+        caso("http://h.tv:65535/live/u/p/5.ts", "live:5");
+        caso("http://h.tv:65536/live/u/p/5.ts", "http://h.tv:65536/live/u/p/5.ts");
+        caso("http://h.tv:00080/live/u/p/5.ts", "live:5");
+        caso("http://h.tv:+80/live/u/p/5.ts", "http://h.tv:+80/live/u/p/5.ts");
+        caso("http://h.tv:/live/u/p/5.ts", "live:5");
+        caso("http://h.tv::80/live/u/p/5.ts", "http://h.tv::80/live/u/p/5.ts");
+        caso("http://h.tv:80:81/live/u/p/5.ts", "http://h.tv:80:81/live/u/p/5.ts");
+        caso("http://:80/live/u/p/5.ts", "live:5");
+        caso("http://h!x.tv/live/u/p/5.ts", "http://h!x.tv/live/u/p/5.ts");
+        caso("http://h$x.tv/live/u/p/5.ts", "http://h$x.tv/live/u/p/5.ts");
+        caso("http://h..tv/live/u/p/5.ts", "http://h..tv/live/u/p/5.ts");
+        caso("http://.h.tv/live/u/p/5.ts", "http://.h.tv/live/u/p/5.ts");
+        caso("http://-h.tv/live/u/p/5.ts", "http://-h.tv/live/u/p/5.ts");
+        caso("http://h-.tv/live/u/p/5.ts", "http://h-.tv/live/u/p/5.ts");
+        caso("http://h.tv./live/u/p/5.ts", "live:5");
+        caso("http://a-b.c_d.TV/live/u/p/5.ts", "live:5");
+        caso("http://1.2.3.4:80/movie/u/p/7.mkv", "movie:7");
+        caso("http://xn--abc.tv/live/u/p/5.ts", "live:5");
+        caso("http://h.tv:99999/live/u/p/5.ts|Referer=http://x/", "http://h.tv:99999/live/u/p/5.ts|Referer=http://x/");
+        const QByteArray longo = "http://" + QByteArray(64, 'a') + ".tv/live/u/p/5.ts";
+        QTest::newRow("rótulo de 64") << QString::fromLatin1(longo) << QString::fromLatin1(longo);
+        const QByteArray limite = "http://" + QByteArray(63, 'a') + ".tv/live/u/p/5.ts";
+        QTest::newRow("rótulo de 63") << QString::fromLatin1(limite) << QStringLiteral("live:5");
+    }
+    void chaveComHostEPorta() {
+        QFETCH(QString, url);
+        QFETCH(QString, chave);
+        QCOMPARE(chaveStream(url), chave);
+        QCOMPARE(idDeStream(url), idDeChave(chave));
+        TextosPartilhadosM3u partilhados;
+        const IdEExtensao junto = idEExtensao(url, partilhados);
+        QCOMPARE(junto.id, idDeChave(chave));
+        QCOMPARE(junto.extensao, extensaoDoLink(url));
+        // In a list, beside the valid address of the same path, it is a
+        // channel or a film of its own; read in pieces or whole, the same.
+        const QString valido = QStringLiteral("http://h.tv:8080") + QUrl(url.section(u'|', 0, 0)).path();
+        QByteArray lista = "#EXTM3U\n";
+        for (int i = 0; i < 3000; ++i) {
+            lista += "#EXTINF:-1,Canal " + QByteArray::number(i) + "\nhttp://o.tv/live/u/p/" +
+                     QByteArray::number(1000 + i) + ".ts\n";
+        }
+        lista += "#EXTINF:-1,A\n" + valido.toUtf8() + "\n#EXTINF:-1,B\n" + url.toUtf8() + "\n";
+        const bool mesma = chave == chaveStream(valido);
+        for (const qsizetype pedaco : {qsizetype(0), qsizetype(4096)}) {
+            const ListaM3u l = converterListaM3u(lista, limiteListaM3u, limiteEntradasM3u, pedaco);
+            QCOMPARE(l.canais.size() + l.filmes.size(), 3000 + (mesma ? 1 : 2));
         }
     }
 
