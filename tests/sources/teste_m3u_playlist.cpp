@@ -575,6 +575,57 @@ private Q_SLOTS:
         QCOMPARE(outra.canais[0].nome, QStringLiteral("News"));
     }
 
+    // Records and tables share their texts, and the texts' references are
+    // taken many at a time while the list is built: once the list is gone,
+    // a text kept by one holder is that holder's alone, none left over.
+    void textosSemReferenciasAMais_data() {
+        QTest::addColumn<qsizetype>("pedaco");
+        QTest::newRow("inteira") << qsizetype(0);
+        QTest::newRow("em pedaços") << qsizetype(4096);
+    }
+    void textosSemReferenciasAMais() {
+        QFETCH(qsizetype, pedaco);
+        QByteArray texto = "#EXTM3U\n";
+        for (int i = 0; i < 1500; ++i) {
+            const QByteArray n = QByteArray::number(i);
+            texto += "#EXTINF:-1 tvg-logo=\"http://img/c" + n + ".png\" group-title=\"Notícias " +
+                     QByteArray::number(i % 5) + "\",Canal " + n + "\nhttp://h.tv/live/u/p/" + n + ".ts\n";
+            texto += "#EXTINF:-1 tvg-logo=\"http://img/f" + n + ".jpg\" group-title=\"Filmes\",Filme " + n +
+                     " (2001)\nhttp://h.tv/movie/u/p/" + n + ".mkv\n";
+            texto += "#EXTINF:-1 tvg-logo=\"http://img/s" + n + ".jpg\" group-title=\"Séries\",Série " +
+                     QByteArray::number(i / 4) + " S01E0" + QByteArray::number(i % 4 + 1) +
+                     "\nhttp://h.tv/series/u/p/" + n + ".mp4\n";
+        }
+        QString categoriaCanal, categoriaFilme, categoriaSerie, nomeFilme, capaFilme, enderecoEpisodio, capaSerie;
+        {
+            const ListaM3u l = converterListaM3u(texto, limiteListaM3u, limiteEntradasM3u, pedaco);
+            QCOMPARE(l.canais.size(), 1500);
+            QCOMPARE(l.filmes.size(), 1500);
+            QCOMPARE(l.series.size(), 375);
+            categoriaCanal = l.canais[700].idCategoria;
+            categoriaFilme = l.filmes[700].idCategoria;
+            categoriaSerie = l.series[100].idCategoria;
+            nomeFilme = l.filmes[900].nome;
+            capaFilme = *l.filmes[1100].icone;
+            const SerieM3u &serie = l.gruposSeries.value(l.series[200].seriesId);
+            enderecoEpisodio = l.urlPorEpisodio.value(serie.episodios[2].id);
+            capaSerie = *l.series[300].capa;
+            QCOMPARE(nomeFilme, l.entradasFilmes.value(l.filmes[900].streamId).nome);
+            QCOMPARE(enderecoEpisodio, serie.episodios[2].url);
+        }
+        QCOMPARE(categoriaCanal, QStringLiteral("Notícias 0"));
+        QCOMPARE(categoriaFilme, QStringLiteral("Filmes"));
+        QCOMPARE(categoriaSerie, QStringLiteral("Séries"));
+        QCOMPARE(nomeFilme, QStringLiteral("Filme 900 (2001)"));
+        QCOMPARE(capaFilme, QStringLiteral("http://img/f1100.jpg"));
+        QCOMPARE(enderecoEpisodio, QStringLiteral("http://h.tv/series/u/p/802.mp4"));
+        QCOMPARE(capaSerie, QStringLiteral("http://img/s1200.jpg"));
+        for (const QString *t : {&categoriaCanal, &categoriaFilme, &categoriaSerie, &nomeFilme, &capaFilme,
+                                 &enderecoEpisodio, &capaSerie}) {
+            QVERIFY2(t->isDetached(), qPrintable(*t));
+        }
+    }
+
     void seriesComOMesmoNomeEAnosDiferentes() {
         const ListaM3u l = converterListaM3u("#EXTM3U\n"
                                              "#EXTINF:-1 group-title=\"Séries\",Doctor Who (1963) S01E01\nhttp://h/series/u/p/1.mp4\n"
