@@ -626,11 +626,24 @@ private Q_SLOTS:
         }
     }
 
+    void seriesComOMesmoNomeEAnosDiferentes_data() {
+        QTest::addColumn<qsizetype>("pedaco");
+        QTest::newRow("inteira") << qsizetype(0);
+        QTest::newRow("em pedaços") << qsizetype(4096);
+    }
     void seriesComOMesmoNomeEAnosDiferentes() {
-        const ListaM3u l = converterListaM3u("#EXTM3U\n"
-                                             "#EXTINF:-1 group-title=\"Séries\",Doctor Who (1963) S01E01\nhttp://h/series/u/p/1.mp4\n"
-                                             "#EXTINF:-1 group-title=\"Séries\",Doctor Who (2005) S01E01\nhttp://h/series/u/p/2.mp4\n"
-                                             "#EXTINF:-1 group-title=\"Séries\",Doctor Who (2005) S01E02\nhttp://h/series/u/p/3.mp4\n");
+        QFETCH(qsizetype, pedaco);
+        QByteArray texto = "#EXTM3U\n"
+                           "#EXTINF:-1 group-title=\"Séries\",Doctor Who (1963) S01E01\nhttp://h/series/u/p/1.mp4\n"
+                           "#EXTINF:-1 group-title=\"Séries\",Doctor Who (2005) S01E01\nhttp://h/series/u/p/2.mp4\n"
+                           "#EXTINF:-1 group-title=\"Séries\",Doctor Who (2005) S01E02\nhttp://h/series/u/p/3.mp4\n";
+        // Enough after them for a list read in pieces, the series in one.
+        for (int i = 0; i < 400; ++i) {
+            texto += "#EXTINF:-1 group-title=\"Canais\",Canal " + QByteArray::number(i) + "\nhttp://h/live/u/p/" +
+                     QByteArray::number(100 + i) + ".ts\n";
+        }
+        const ListaM3u l = converterListaM3u(texto, limiteListaM3u, limiteEntradasM3u, pedaco);
+        QCOMPARE(l.canais.size(), 400);
         QCOMPARE(l.series.size(), 2);
         QCOMPARE(l.series[0].nome, QStringLiteral("Doctor Who (1963)"));
         QCOMPARE(l.series[1].nome, QStringLiteral("Doctor Who (2005)"));
