@@ -626,6 +626,42 @@ private Q_SLOTS:
         }
     }
 
+    // A series whose every episode plays at an address an earlier one took
+    // is dropped at the end, with the texts its episodes kept: the rest of
+    // the list's texts stay whole, before the list goes and after.
+    void episodiosLargadosNoFim_data() {
+        QTest::addColumn<qsizetype>("pedaco");
+        QTest::newRow("inteira") << qsizetype(0);
+        QTest::newRow("em pedaços") << qsizetype(4096);
+    }
+    void episodiosLargadosNoFim() {
+        QFETCH(qsizetype, pedaco);
+        QByteArray texto = "#EXTM3U\n";
+        for (const char *serie : {"Alfa", "Beta"}) {
+            for (int e = 1; e <= 400; ++e) {
+                const QByteArray n = QByteArray::number(e);
+                texto += "#EXTINF:-1 tvg-logo=\"http://img/" + QByteArray(serie) + "/" + n + "/" + QByteArray(60, 'c') +
+                         ".jpg\" group-title=\"Séries\"," + serie + " S01E" + n + " " + QByteArray(80, 'x') +
+                         "\nhttp://h.tv/series/u/p/" + n + ".mp4\n";
+            }
+        }
+        QString endereco, nome;
+        {
+            const ListaM3u l = converterListaM3u(texto, limiteListaM3u, limiteEntradasM3u, pedaco);
+            QCOMPARE(l.series.size(), 1);
+            QCOMPARE(l.series[0].nome, QStringLiteral("Alfa"));
+            const SerieM3u &alfa = l.gruposSeries.value(l.series[0].seriesId);
+            QCOMPARE(alfa.episodios.size(), 400);
+            QCOMPARE(l.urlPorEpisodio.size(), 400);
+            endereco = l.urlPorEpisodio.value(alfa.episodios[399].id);
+            nome = alfa.episodios[200].nome;
+        }
+        QCOMPARE(endereco, QStringLiteral("http://h.tv/series/u/p/400.mp4"));
+        QCOMPARE(nome, QStringLiteral("Alfa S01E201 ") + QString(80, u'x'));
+        QVERIFY(endereco.isDetached());
+        QVERIFY(nome.isDetached());
+    }
+
     void seriesComOMesmoNomeEAnosDiferentes_data() {
         QTest::addColumn<qsizetype>("pedaco");
         QTest::newRow("inteira") << qsizetype(0);

@@ -281,9 +281,16 @@ public:
     ~BlocosTextos() {
         largarReserva();
         for (const Reserva &r : reservas_) {
-            if (r.d && r.restantes > 0) {
-                r.d->ref_.fetchAndSubRelease(int(r.restantes));
+            if (!r.d || r.restantes == 0) {
+                continue;
             }
+            // A block left behind may have no text left (episodes dropped
+            // at the end): its last reference goes as a text's does, which
+            // frees it then.
+            if (r.restantes > 1) {
+                r.d->ref_.fetchAndSubRelease(int(r.restantes - 1));
+            }
+            const QString ultima(QStringPrivate(r.d, r.dados, 0));
         }
     }
 
@@ -391,13 +398,14 @@ private:
     // keeps it alive meanwhile, so giving them back never frees it.
     void largarReserva() {
         if (reserva_ > 0) {
-            guardarReserva(bloco_.data_ptr().d_ptr(), reserva_);
+            guardarReserva(Reserva{bloco_.data_ptr().d_ptr(), bloco_.data_ptr().data(), reserva_});
             reserva_ = 0;
         }
     }
 
     struct Reserva {
         QTypedArrayData<char16_t> *d = nullptr;
+        char16_t *dados = nullptr;
         qsizetype restantes = 0;
     };
     static std::size_t lugarDe(const QTypedArrayData<char16_t> *d, std::size_t mascara) {
@@ -415,23 +423,23 @@ private:
         }
         return nullptr;
     }
-    void guardarReserva(QTypedArrayData<char16_t> *d, qsizetype restantes) {
+    void guardarReserva(const Reserva &nova) {
         if (2 * (usadas_ + 1) > reservas_.size()) {
             std::vector<Reserva> antigas(std::max<std::size_t>(64, 2 * reservas_.size()));
             antigas.swap(reservas_);
             usadas_ = 0;
             for (const Reserva &r : antigas) {
                 if (r.d) {
-                    guardarReserva(r.d, r.restantes);
+                    guardarReserva(r);
                 }
             }
         }
         const std::size_t mascara = reservas_.size() - 1;
-        std::size_t i = lugarDe(d, mascara);
+        std::size_t i = lugarDe(nova.d, mascara);
         while (reservas_[i].d) {
             i = (i + 1) & mascara;
         }
-        reservas_[i] = Reserva{d, restantes};
+        reservas_[i] = nova;
         ++usadas_;
     }
 
