@@ -1544,10 +1544,11 @@ std::optional<ListaM3u> converterEmPedacos(const QByteArray &bytes, qint64 limit
                                            const std::vector<qsizetype> &inicios, qsizetype tamanho) {
     auto leitura = std::make_shared<LeituraEmPedacos>();
     leitura->bytes = bytes;
-    // A piece now takes a reader about as long as the building takes, so two
-    // readers only just keep ahead of it, and one that waits for a core holds
-    // the building up: a third keeps it fed. Each costs one more piece's room.
-    constexpr int leitores = 3;
+    // A piece takes a reader longer than building it takes, and three readers
+    // that now and then wait for a core leave the building waiting for pieces
+    // (twice as often as before the building took its references ahead): a
+    // fourth keeps it fed. Each costs one more piece's room.
+    constexpr int leitores = 4;
     leitura->lugares.resize(std::size_t(std::min<qsizetype>(leitores + 2, qsizetype(inicios.size()))));
     for (LugarPedaco &l : leitura->lugares) {
         // A piece's text is its bytes and a little more; entries take a
