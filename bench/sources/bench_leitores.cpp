@@ -19,7 +19,8 @@
 // first reading began (for m3u, the input and the libraries); faltas = the
 // median of a reading's page faults, every thread's (m3u, painel), faltas_fio
 // the calling thread's own (m3u: the one that builds the list, whose pace
-// the reading takes). The peak starts
+// the reading takes); esperas_fio (m3u) = the median of the times that thread
+// gave up its core to wait during a reading. The peak starts
 // from what the process holds, which after an earlier row includes the heap
 // that row left: for memory, run each row in a process of its own
 // (--benchmark_filter=m3u). Run on a quiet machine:
@@ -139,11 +140,20 @@ struct Medicao {
     // The process's page faults during each reading, every thread's together,
     // and the calling thread's own.
     std::vector<double> faltas, faltasFio;
+    // The times the calling thread gave up its core to wait (for a piece, a
+    // lock), each a sleep and a wake-up that hold the building up.
+    std::vector<double> esperasFio;
     double pico = 0;
     // What the process held as the first reading began (the input included).
     double base = 0;
     qsizetype registos = 0;
 };
+
+long esperasFio() {
+    rusage uso{};
+    getrusage(RUSAGE_THREAD, &uso);
+    return uso.ru_nvcsw;
+}
 
 long faltasPagina(int quem = RUSAGE_SELF) {
     rusage uso{};
@@ -167,13 +177,15 @@ Medicao medir(benchmark::State &estado, Ler &&ler, Contar &&contar, const std::f
         if (m.tempos.empty()) {
             m.base = memoriaMb("VmRSS:");
         }
-        const long faltasAntes = faltasPagina(), faltasFioAntes = faltasPagina(RUSAGE_THREAD);
+        const long faltasAntes = faltasPagina(), faltasFioAntes = faltasPagina(RUSAGE_THREAD),
+                   esperasAntes = esperasFio();
         const Cronometro relogio;
         std::optional<std::invoke_result_t<Ler>> r(ler());
         m.tempos.push_back(relogio.parede());
         m.cpu.push_back(relogio.cpu());
         m.faltas.push_back(double(faltasPagina() - faltasAntes));
         m.faltasFio.push_back(double(faltasPagina(RUSAGE_THREAD) - faltasFioAntes));
+        m.esperasFio.push_back(double(esperasFio() - esperasAntes));
         m.pico = std::max(m.pico, picoMb());
         m.registos = contar(*r);
         estado.PauseTiming();
@@ -210,6 +222,7 @@ void m3u(benchmark::State &estado) {
     estado.counters["base_MB"] = m.base;
     estado.counters["faltas"] = mediana(m.faltas);
     estado.counters["faltas_fio"] = mediana(m.faltasFio);
+    estado.counters["esperas_fio"] = mediana(m.esperasFio);
     relatar(estado, tempos, cpu, pico, par, "JS playlist parser");
 }
 BENCHMARK(m3u)->Unit(benchmark::kMillisecond)->Iterations(7)->UseRealTime();

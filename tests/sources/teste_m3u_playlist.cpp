@@ -437,15 +437,18 @@ private Q_SLOTS:
         // "/" are all found in the first pass.
         const QStringList bases = {
             QStringLiteral("http://h.tv/live/usr/pass/12345.ts"),
+            QStringLiteral("http://h.tv:8080/movie/usr/pass/12345.mkv"),
             QStringLiteral("http://h.tv/series/a-long-user-name/pass-word-0123/12345678.mkv"),
             QStringLiteral("http://h.tv/a-long-user-name-here-abcd/pass-word-0123/1234567.ts")};
         const QList<char16_t> caracteres = {u'%', u'#', u'\\', u'[', u'@', u'"', u'<', u'>', u'{', u'}', u'^', u'`',
                                             u'!', u'~', u'$', u'\'', u'(', u'*', u'+', u',', u';', u'=', u':', 0x7F,
                                             0x1F, 0xE9, 0x4E2D, 0xFF01, u' ', u']', u'?', u'/', u'.', 0x00A0,
-                                            0x0100, 0x0122, 0x8000, 0xFF7B};
+                                            0x0100, 0x0122, 0x8000, 0xFF7B, u'-', u'_', u'9'};
         for (const QString &base : bases) {
             for (char16_t c : caracteres) {
-                for (qsizetype onde = 12; onde <= base.size(); ++onde) {
+                // From the host on: the host and port decide whether the
+                // address has a path at all.
+                for (qsizetype onde = 7; onde <= base.size(); ++onde) {
                     const QString url = QString(base).insert(onde, QChar(c));
                     QCOMPARE(chaveStream(url), esperada(url));
                     QCOMPARE(idDeStream(url), idDeChave(esperada(url)));
@@ -456,6 +459,66 @@ private Q_SLOTS:
                     QCOMPARE(junto.extensao, extensaoDoLink(url));
                 }
             }
+        }
+    }
+
+    // An address whose host or port the URI parser refuses has no path: its
+    // key is the whole address, however plain its characters, and it is not
+    // the panel stream a valid address with the same path is.
+    void chaveComHostEPorta_data() {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("chave");
+        const auto caso = [](const char *url, const char *chave) {
+            QTest::newRow(url) << QString::fromLatin1(url) << QString::fromLatin1(chave);
+        };
+        caso("http://h.tv:8080/live/u/p/5.ts", "live:5");
+        caso("http://h.tv:!8080/live/u/p/5.ts", "http://h.tv:!8080/live/u/p/5.ts");
+        caso("http://h.tv:65535/live/u/p/5.ts", "live:5");
+        caso("http://h.tv:65536/live/u/p/5.ts", "http://h.tv:65536/live/u/p/5.ts");
+        caso("http://h.tv:00080/live/u/p/5.ts", "live:5");
+        caso("http://h.tv:+80/live/u/p/5.ts", "http://h.tv:+80/live/u/p/5.ts");
+        caso("http://h.tv:/live/u/p/5.ts", "live:5");
+        caso("http://h.tv::80/live/u/p/5.ts", "http://h.tv::80/live/u/p/5.ts");
+        caso("http://h.tv:80:81/live/u/p/5.ts", "http://h.tv:80:81/live/u/p/5.ts");
+        caso("http://:80/live/u/p/5.ts", "live:5");
+        caso("http://h!x.tv/live/u/p/5.ts", "http://h!x.tv/live/u/p/5.ts");
+        caso("http://h$x.tv/live/u/p/5.ts", "http://h$x.tv/live/u/p/5.ts");
+        caso("http://h..tv/live/u/p/5.ts", "http://h..tv/live/u/p/5.ts");
+        caso("http://.h.tv/live/u/p/5.ts", "http://.h.tv/live/u/p/5.ts");
+        caso("http://-h.tv/live/u/p/5.ts", "http://-h.tv/live/u/p/5.ts");
+        caso("http://h-.tv/live/u/p/5.ts", "http://h-.tv/live/u/p/5.ts");
+        caso("http://h.tv./live/u/p/5.ts", "live:5");
+        caso("http://a-b.c_d.TV/live/u/p/5.ts", "live:5");
+        caso("http://1.2.3.4:80/movie/u/p/7.mkv", "movie:7");
+        caso("http://xn--abc.tv/live/u/p/5.ts", "live:5");
+        caso("http://h.tv:99999/live/u/p/5.ts|Referer=http://x/", "http://h.tv:99999/live/u/p/5.ts|Referer=http://x/");
+        const QByteArray longo = "http://" + QByteArray(64, 'a') + ".tv/live/u/p/5.ts";
+        QTest::newRow("rótulo de 64") << QString::fromLatin1(longo) << QString::fromLatin1(longo);
+        const QByteArray limite = "http://" + QByteArray(63, 'a') + ".tv/live/u/p/5.ts";
+        QTest::newRow("rótulo de 63") << QString::fromLatin1(limite) << QStringLiteral("live:5");
+    }
+    void chaveComHostEPorta() {
+        QFETCH(QString, url);
+        QFETCH(QString, chave);
+        QCOMPARE(chaveStream(url), chave);
+        QCOMPARE(idDeStream(url), idDeChave(chave));
+        TextosPartilhadosM3u partilhados;
+        const IdEExtensao junto = idEExtensao(url, partilhados);
+        QCOMPARE(junto.id, idDeChave(chave));
+        QCOMPARE(junto.extensao, extensaoDoLink(url));
+        // In a list, beside the valid address of the same path, it is a
+        // channel or a film of its own; read in pieces or whole, the same.
+        const QString valido = QStringLiteral("http://h.tv:8080") + QUrl(url.section(u'|', 0, 0)).path();
+        QByteArray lista = "#EXTM3U\n";
+        for (int i = 0; i < 3000; ++i) {
+            lista += "#EXTINF:-1,Canal " + QByteArray::number(i) + "\nhttp://o.tv/live/u/p/" +
+                     QByteArray::number(1000 + i) + ".ts\n";
+        }
+        lista += "#EXTINF:-1,A\n" + valido.toUtf8() + "\n#EXTINF:-1,B\n" + url.toUtf8() + "\n";
+        const bool mesma = chave == chaveStream(valido);
+        for (const qsizetype pedaco : {qsizetype(0), qsizetype(4096)}) {
+            const ListaM3u l = converterListaM3u(lista, limiteListaM3u, limiteEntradasM3u, pedaco);
+            QCOMPARE(l.canais.size() + l.filmes.size(), 3000 + (mesma ? 1 : 2));
         }
     }
 
@@ -512,11 +575,111 @@ private Q_SLOTS:
         QCOMPARE(outra.canais[0].nome, QStringLiteral("News"));
     }
 
+    // Records and tables share their texts, and the texts' references are
+    // taken many at a time while the list is built: once the list is gone,
+    // a text kept by one holder is that holder's alone, none left over.
+    void textosSemReferenciasAMais_data() {
+        QTest::addColumn<qsizetype>("pedaco");
+        QTest::newRow("inteira") << qsizetype(0);
+        QTest::newRow("em pedaços") << qsizetype(4096);
+    }
+    void textosSemReferenciasAMais() {
+        QFETCH(qsizetype, pedaco);
+        QByteArray texto = "#EXTM3U\n";
+        for (int i = 0; i < 1500; ++i) {
+            const QByteArray n = QByteArray::number(i);
+            texto += "#EXTINF:-1 tvg-logo=\"http://img/c" + n + ".png\" group-title=\"Notícias " +
+                     QByteArray::number(i % 5) + "\",Canal " + n + "\nhttp://h.tv/live/u/p/" + n + ".ts\n";
+            texto += "#EXTINF:-1 tvg-logo=\"http://img/f" + n + ".jpg\" group-title=\"Filmes\",Filme " + n +
+                     " (2001)\nhttp://h.tv/movie/u/p/" + n + ".mkv\n";
+            texto += "#EXTINF:-1 tvg-logo=\"http://img/s" + n + ".jpg\" group-title=\"Séries\",Série " +
+                     QByteArray::number(i / 4) + " S01E0" + QByteArray::number(i % 4 + 1) +
+                     "\nhttp://h.tv/series/u/p/" + n + ".mp4\n";
+        }
+        QString categoriaCanal, categoriaFilme, categoriaSerie, nomeFilme, capaFilme, enderecoEpisodio, capaSerie;
+        {
+            const ListaM3u l = converterListaM3u(texto, limiteListaM3u, limiteEntradasM3u, pedaco);
+            QCOMPARE(l.canais.size(), 1500);
+            QCOMPARE(l.filmes.size(), 1500);
+            QCOMPARE(l.series.size(), 375);
+            categoriaCanal = l.canais[700].idCategoria;
+            categoriaFilme = l.filmes[700].idCategoria;
+            categoriaSerie = l.series[100].idCategoria;
+            nomeFilme = l.filmes[900].nome;
+            capaFilme = *l.filmes[1100].icone;
+            const SerieM3u &serie = l.gruposSeries.value(l.series[200].seriesId);
+            enderecoEpisodio = l.urlPorEpisodio.value(serie.episodios[2].id);
+            capaSerie = *l.series[300].capa;
+            QCOMPARE(nomeFilme, l.entradasFilmes.value(l.filmes[900].streamId).nome);
+            QCOMPARE(enderecoEpisodio, serie.episodios[2].url);
+        }
+        QCOMPARE(categoriaCanal, QStringLiteral("Notícias 0"));
+        QCOMPARE(categoriaFilme, QStringLiteral("Filmes"));
+        QCOMPARE(categoriaSerie, QStringLiteral("Séries"));
+        QCOMPARE(nomeFilme, QStringLiteral("Filme 900 (2001)"));
+        QCOMPARE(capaFilme, QStringLiteral("http://img/f1100.jpg"));
+        QCOMPARE(enderecoEpisodio, QStringLiteral("http://h.tv/series/u/p/802.mp4"));
+        QCOMPARE(capaSerie, QStringLiteral("http://img/s1200.jpg"));
+        for (const QString *t : {&categoriaCanal, &categoriaFilme, &categoriaSerie, &nomeFilme, &capaFilme,
+                                 &enderecoEpisodio, &capaSerie}) {
+            QVERIFY2(t->isDetached(), qPrintable(*t));
+        }
+    }
+
+    // A series whose every episode plays at an address an earlier one took
+    // is dropped at the end, with the texts its episodes kept: the rest of
+    // the list's texts stay whole, before the list goes and after.
+    void episodiosLargadosNoFim_data() {
+        QTest::addColumn<qsizetype>("pedaco");
+        QTest::newRow("inteira") << qsizetype(0);
+        QTest::newRow("em pedaços") << qsizetype(4096);
+    }
+    void episodiosLargadosNoFim() {
+        QFETCH(qsizetype, pedaco);
+        QByteArray texto = "#EXTM3U\n";
+        for (const char *serie : {"Alfa", "Beta"}) {
+            for (int e = 1; e <= 400; ++e) {
+                const QByteArray n = QByteArray::number(e);
+                texto += "#EXTINF:-1 tvg-logo=\"http://img/" + QByteArray(serie) + "/" + n + "/" + QByteArray(60, 'c') +
+                         ".jpg\" group-title=\"Séries\"," + serie + " S01E" + n + " " + QByteArray(80, 'x') +
+                         "\nhttp://h.tv/series/u/p/" + n + ".mp4\n";
+            }
+        }
+        QString endereco, nome;
+        {
+            const ListaM3u l = converterListaM3u(texto, limiteListaM3u, limiteEntradasM3u, pedaco);
+            QCOMPARE(l.series.size(), 1);
+            QCOMPARE(l.series[0].nome, QStringLiteral("Alfa"));
+            const SerieM3u &alfa = l.gruposSeries.value(l.series[0].seriesId);
+            QCOMPARE(alfa.episodios.size(), 400);
+            QCOMPARE(l.urlPorEpisodio.size(), 400);
+            endereco = l.urlPorEpisodio.value(alfa.episodios[399].id);
+            nome = alfa.episodios[200].nome;
+        }
+        QCOMPARE(endereco, QStringLiteral("http://h.tv/series/u/p/400.mp4"));
+        QCOMPARE(nome, QStringLiteral("Alfa S01E201 ") + QString(80, u'x'));
+        QVERIFY(endereco.isDetached());
+        QVERIFY(nome.isDetached());
+    }
+
+    void seriesComOMesmoNomeEAnosDiferentes_data() {
+        QTest::addColumn<qsizetype>("pedaco");
+        QTest::newRow("inteira") << qsizetype(0);
+        QTest::newRow("em pedaços") << qsizetype(4096);
+    }
     void seriesComOMesmoNomeEAnosDiferentes() {
-        const ListaM3u l = converterListaM3u("#EXTM3U\n"
-                                             "#EXTINF:-1 group-title=\"Séries\",Doctor Who (1963) S01E01\nhttp://h/series/u/p/1.mp4\n"
-                                             "#EXTINF:-1 group-title=\"Séries\",Doctor Who (2005) S01E01\nhttp://h/series/u/p/2.mp4\n"
-                                             "#EXTINF:-1 group-title=\"Séries\",Doctor Who (2005) S01E02\nhttp://h/series/u/p/3.mp4\n");
+        QFETCH(qsizetype, pedaco);
+        QByteArray texto = "#EXTM3U\n"
+                           "#EXTINF:-1 group-title=\"Séries\",Doctor Who (1963) S01E01\nhttp://h/series/u/p/1.mp4\n"
+                           "#EXTINF:-1 group-title=\"Séries\",Doctor Who (2005) S01E01\nhttp://h/series/u/p/2.mp4\n"
+                           "#EXTINF:-1 group-title=\"Séries\",Doctor Who (2005) S01E02\nhttp://h/series/u/p/3.mp4\n";
+        // Enough after them for a list read in pieces, the series in one.
+        for (int i = 0; i < 400; ++i) {
+            texto += "#EXTINF:-1 group-title=\"Canais\",Canal " + QByteArray::number(i) + "\nhttp://h/live/u/p/" +
+                     QByteArray::number(100 + i) + ".ts\n";
+        }
+        const ListaM3u l = converterListaM3u(texto, limiteListaM3u, limiteEntradasM3u, pedaco);
+        QCOMPARE(l.canais.size(), 400);
         QCOMPARE(l.series.size(), 2);
         QCOMPARE(l.series[0].nome, QStringLiteral("Doctor Who (1963)"));
         QCOMPARE(l.series[1].nome, QStringLiteral("Doctor Who (2005)"));

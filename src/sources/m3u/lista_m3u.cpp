@@ -12,6 +12,7 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <condition_variable>
 #include <deque>
@@ -82,6 +83,62 @@ V *porLugar(TabelaIdsM3u<V> &tabela, const K &chave, quint64 hash, bool &novo) {
     }
 }
 
+// A text that many records hold (a category's name): its references are
+// taken a thousand at a time, and each record's is a plain step. One taken
+// at a time is an atomic step, which holds up the memory accesses around it,
+// for every entry of the list. A copy takes none ahead.
+class TextoReservado {
+public:
+    TextoReservado() = default;
+    explicit TextoReservado(QString t) : texto_(std::move(t)) {}
+    TextoReservado(const TextoReservado &o) : texto_(o.texto_) {}
+    TextoReservado(TextoReservado &&o) noexcept
+        : texto_(std::move(o.texto_)), reserva_(std::exchange(o.reserva_, 0)) {}
+    TextoReservado &operator=(const TextoReservado &o) {
+        if (this != &o) {
+            largar();
+            texto_ = o.texto_;
+        }
+        return *this;
+    }
+    TextoReservado &operator=(TextoReservado &&o) noexcept {
+        if (this != &o) {
+            largar();
+            texto_ = std::move(o.texto_);
+            reserva_ = std::exchange(o.reserva_, 0);
+        }
+        return *this;
+    }
+    ~TextoReservado() { largar(); }
+
+    bool isNull() const { return texto_.isNull(); }
+    // One more holder of the text.
+    QString copia() {
+        QTypedArrayData<char16_t> *const d = texto_.data_ptr().d_ptr();
+        if (d == nullptr) {
+            return texto_;
+        }
+        if (reserva_ == 0) {
+            d->ref_.fetchAndAddRelaxed(lote);
+            reserva_ = lote;
+        }
+        --reserva_;
+        return QString(QStringPrivate(d, texto_.data_ptr().data(), texto_.size()));
+    }
+
+private:
+    // The text's own reference keeps it alive meanwhile: this never frees it.
+    void largar() {
+        if (reserva_ > 0) {
+            texto_.data_ptr().d_ptr()->ref_.fetchAndSubRelease(int(reserva_));
+            reserva_ = 0;
+        }
+    }
+    static constexpr int lote = 1024;
+    QString texto_;
+    qsizetype reserva_ = 0;
+};
+
 class RegistoCategorias {
 public:
     QString categoria(const std::optional<QString> &grupo) {
@@ -92,21 +149,21 @@ public:
         bool novo = false;
         Lembrada *lembrada = porLugar(porLugar_, lugar, hashLugar(lugar), novo);
         if (lembrada && !novo) {
-            return lembrada->nome;
+            return lembrada->nome.copia();
         }
         QString nome = categoriaDe(grupo);
         if (lembrada) {
-            *lembrada = Lembrada{lugar, *grupo, nome};
+            *lembrada = Lembrada{lugar, *grupo, TextoReservado(nome)};
         }
         return nome;
     }
     // The same, kept in `lembrada` (null until first asked) by a caller that
     // found the group's text itself.
-    const QString &categoria(const QString &grupo, QString &lembrada) {
+    QString categoria(const QString &grupo, TextoReservado &lembrada) {
         if (lembrada.isNull()) {
-            lembrada = categoriaDe(grupo);
+            lembrada = TextoReservado(categoriaDe(grupo));
         }
-        return lembrada;
+        return lembrada.copia();
     }
     QList<CategoriaListagem> lista;
 
@@ -126,7 +183,7 @@ private:
     struct Lembrada {
         LugarTexto lugar;
         QString grupo; // keeps the key's characters where they are
-        QString nome;
+        TextoReservado nome;
     };
     QSet<QString> vistas_;
     TabelaIdsM3u<Lembrada> porLugar_;
@@ -221,7 +278,21 @@ public:
     BlocosTextos() = default;
     BlocosTextos(const BlocosTextos &) = delete;
     BlocosTextos &operator=(const BlocosTextos &) = delete;
-    ~BlocosTextos() { largarReserva(); }
+    ~BlocosTextos() {
+        largarReserva();
+        for (const Reserva &r : reservas_) {
+            if (!r.d || r.restantes == 0) {
+                continue;
+            }
+            // A block left behind may have no text left (episodes dropped
+            // at the end): its last reference goes as a text's does, which
+            // frees it then.
+            if (r.restantes > 1) {
+                r.d->ref_.fetchAndSubRelease(int(r.restantes - 1));
+            }
+            const QString ultima(QStringPrivate(r.d, r.dados, 0));
+        }
+    }
 
     QString copia(const QString &t) {
         const qsizetype n = t.size();
@@ -243,10 +314,11 @@ public:
             cursor_ = reinterpret_cast<char16_t *>(bloco_.data());
             livre_ = tamanhoBloco;
             // The references of every text the block can hold (each takes two
-            // characters at least), taken in one step: a reference taken
-            // one text at a time is an atomic step, which also holds up the
-            // memory accesses around it, for every text of the list.
-            reserva_ = tamanhoBloco / 2;
+            // characters at least), and of one more holder of each (a record
+            // and a table), taken in one step: a reference taken one text at
+            // a time is an atomic step, which also holds up the memory
+            // accesses around it, for every text of the list.
+            reserva_ = tamanhoBloco;
             bloco_.data_ptr().d_ptr()->ref_.fetchAndAddRelaxed(int(reserva_));
         }
         char16_t *const inicio = cursor_;
@@ -275,6 +347,37 @@ public:
         adiante_.clear();
     }
 
+    // One more holder of `t`: for a text in a block, a reference the block
+    // took ahead, with no atomic step and no touch of the block's count,
+    // which lies in a line of its own far from the text.
+    QString outra(const QString &t) {
+        QTypedArrayData<char16_t> *const d = const_cast<QString::DataPointer &>(t.data_ptr()).d_ptr();
+        if (d == nullptr) {
+            return t;
+        }
+        qsizetype *restantes = nullptr;
+        if (d == bloco_.data_ptr().d_ptr()) {
+            restantes = &reserva_;
+        } else if (Reserva *r = reservaDe(d)) {
+            restantes = &r->restantes;
+        }
+        if (!restantes || *restantes == 0) {
+            return t;
+        }
+        --*restantes;
+        return QString(QStringPrivate(d, const_cast<char16_t *>(t.data_ptr().data()), t.size()));
+    }
+    // The same for a value a record keeps trimmed, as aparadoOuNada gives it.
+    std::optional<QString> outraAparada(const std::optional<QString> &v) {
+        if (!v || v->isEmpty()) {
+            return std::nullopt;
+        }
+        if (!v->front().isSpace() && !v->back().isSpace()) {
+            return outra(*v);
+        }
+        return aparadoOuNada(v);
+    }
+
     std::optional<QString> copiaAparada(const std::optional<QString> &v) {
         if (!v || v->isEmpty()) {
             return std::nullopt;
@@ -290,13 +393,54 @@ public:
     }
 
 private:
-    // The references no text took go back; the block's own keeps it alive
-    // meanwhile, so this never frees it.
+    // The references no text took are kept for later holders of the
+    // block's texts (`outra`), and go back when this goes: the block's own
+    // keeps it alive meanwhile, so giving them back never frees it.
     void largarReserva() {
         if (reserva_ > 0) {
-            bloco_.data_ptr().d_ptr()->ref_.fetchAndSubRelease(int(reserva_));
+            guardarReserva(Reserva{bloco_.data_ptr().d_ptr(), bloco_.data_ptr().data(), reserva_});
             reserva_ = 0;
         }
+    }
+
+    struct Reserva {
+        QTypedArrayData<char16_t> *d = nullptr;
+        char16_t *dados = nullptr;
+        qsizetype restantes = 0;
+    };
+    static std::size_t lugarDe(const QTypedArrayData<char16_t> *d, std::size_t mascara) {
+        return std::size_t(misturar(quint64(quintptr(d)))) & mascara;
+    }
+    Reserva *reservaDe(const QTypedArrayData<char16_t> *d) {
+        if (reservas_.empty()) {
+            return nullptr;
+        }
+        const std::size_t mascara = reservas_.size() - 1;
+        for (std::size_t i = lugarDe(d, mascara); reservas_[i].d; i = (i + 1) & mascara) {
+            if (reservas_[i].d == d) {
+                return &reservas_[i];
+            }
+        }
+        return nullptr;
+    }
+    void guardarReserva(const Reserva &nova) {
+        if (2 * (usadas_ + 1) > reservas_.size()) {
+            std::vector<Reserva> antigas(std::max<std::size_t>(64, 2 * reservas_.size()));
+            antigas.swap(reservas_);
+            usadas_ = 0;
+            for (const Reserva &r : antigas) {
+                if (r.d) {
+                    guardarReserva(r);
+                }
+            }
+        }
+        const std::size_t mascara = reservas_.size() - 1;
+        std::size_t i = lugarDe(nova.d, mascara);
+        while (reservas_[i].d) {
+            i = (i + 1) & mascara;
+        }
+        reservas_[i] = nova;
+        ++usadas_;
     }
 
     QString novoBloco() {
@@ -322,6 +466,10 @@ private:
     std::deque<QString> adiante_;
     QString bloco_;
     qsizetype reserva_ = 0;
+    // The blocks left behind with references still taken ahead, by where
+    // their counts are (open addressing, null for a free place).
+    std::vector<Reserva> reservas_;
+    std::size_t usadas_ = 0;
     char16_t *cursor_ = nullptr;
     qsizetype livre_ = 0;
 };
@@ -335,25 +483,31 @@ class GruposLista {
 public:
     struct Grupo {
         QString texto;
-        QString categorias[3]; // by M3UKind, null until that kind asks
+        TextoReservado categorias[3]; // by M3UKind, null until that kind asks
         std::size_t hash = 0;
     };
 
     // The group of a non-empty `valor` whose seeded hash is `hash`; valid
     // until the next call.
     Grupo *grupo(QStringView valor, std::size_t hash) {
+        const qsizetype k = indice(valor, hash);
+        return k < 0 ? nullptr : &grupos_[std::size_t(k)];
+    }
+    Grupo &operator[](qsizetype k) { return grupos_[std::size_t(k)]; }
+    // The same by its place, which stays; -1 for none.
+    qsizetype indice(QStringView valor, std::size_t hash) {
         std::size_t mascara = lugares_.size() - 1;
         std::size_t i = hash & mascara;
         if (!lugares_.empty()) {
             for (; lugares_[i] != 0; i = (i + 1) & mascara) {
                 Grupo &g = grupos_[lugares_[i] - 1];
                 if (g.hash == hash && QStringView(g.texto) == valor) {
-                    return &g;
+                    return qsizetype(lugares_[i] - 1);
                 }
             }
         }
         if (grupos_.size() >= limite) {
-            return nullptr;
+            return -1;
         }
         if (2 * (grupos_.size() + 1) > lugares_.size()) {
             lugares_.assign(std::max<std::size_t>(64, 2 * lugares_.size()), 0);
@@ -370,7 +524,7 @@ public:
         }
         grupos_.push_back(Grupo{valor.toString(), {}, hash});
         lugares_[i] = quint32(grupos_.size());
-        return &grupos_.back();
+        return qsizetype(grupos_.size()) - 1;
     }
 
 private:
@@ -424,6 +578,9 @@ struct LidosDaEntrada {
     IdEExtensaoLidos endereco;
     std::size_t hashGrupo = 0;
     qint64 idSerie = 0; // an episode's: idDeSerie of its group's key
+    // The group title's place among the ones its reader met, + 1 (0: none):
+    // the building thread finds a title once per reader, then by this.
+    quint32 grupoLeitor = 0;
 };
 
 } // namespace
@@ -490,12 +647,16 @@ public:
     // With `lidos`, what the reading thread worked out of the entry: the
     // address's id and extension as idEExtensaoLidos read them (for an episode
     // or a channel only the id), and its group title's hash.
-    void receber(ParsedItem &&item, const LidosDaEntrada *lidos = nullptr) {
+    // `leitor` is the number of the reader that read it, when it is one of
+    // a list read in pieces.
+    void receber(ParsedItem &&item, const LidosDaEntrada *lidos = nullptr, int leitor = -1) {
         GruposLista::Grupo *grupo = nullptr;
         if (gruposComoVistas_ && item.entrada.groupTitle) {
             std::optional<QString> &titulo = item.entrada.groupTitle;
             if (lidos && !titulo->isEmpty()) {
-                grupo = gruposTitulos_.grupo(*titulo, lidos->hashGrupo);
+                grupo = lidos->grupoLeitor != 0 && leitor >= 0 && leitor < maisLeitores
+                            ? grupoDoLeitor(leitor, lidos->grupoLeitor, *titulo, lidos->hashGrupo)
+                            : gruposTitulos_.grupo(*titulo, lidos->hashGrupo);
             }
             // A group title found stays a view in the entry: the group's
             // text is handed on beside it. The entry is let go on the thread
@@ -516,13 +677,18 @@ public:
 
     ListaM3u concluir(const std::optional<QString> &urlGuia);
 
+    // Readers beyond these have their titles found by their characters.
+    static constexpr int maisLeitores = 16;
+
     // An entry to come whose address id is known: its table's place is
     // fetched while the entries before it are built.
-    void antever(M3UKind tipo, qint64 id) const {
+    void antever(M3UKind tipo, const LidosDaEntrada &lidos) const {
         if (tipo == M3UKind::live) {
-            lista_.urlPorCanal.antever(id);
+            lista_.urlPorCanal.antever(lidos.endereco.id);
         } else if (tipo == M3UKind::movie) {
-            lista_.entradasFilmes.antever(id);
+            lista_.entradasFilmes.antever(lidos.endereco.id);
+        } else if (lidos.idSerie != 0) {
+            indiceGrupo_.antever(lidos.idSerie);
         }
     }
 
@@ -581,6 +747,27 @@ private:
         }
     }
 
+    // The group of the title a reader met as its `local`-th (from 1), found
+    // by its characters only the first time.
+    GruposLista::Grupo *grupoDoLeitor(int leitor, quint32 local, QStringView titulo, std::size_t hash) {
+        if (gruposPorLeitor_.size() <= std::size_t(leitor)) {
+            gruposPorLeitor_.resize(std::size_t(leitor) + 1);
+        }
+        std::vector<quint32> &deste = gruposPorLeitor_[std::size_t(leitor)];
+        if (deste.size() < local) {
+            deste.resize(std::max<std::size_t>(local, 2 * deste.size()), 0);
+        }
+        quint32 &g = deste[local - 1];
+        if (g == 0) {
+            const qsizetype k = gruposTitulos_.indice(titulo, hash);
+            if (k < 0) {
+                return nullptr;
+            }
+            g = quint32(k + 1);
+        }
+        return &gruposTitulos_[g - 1];
+    }
+
     void contar() {
         if (++entradas_ > limiteEntradas_) {
             const qint64 mb = (textoLido_ + 1'048'575) / 1'048'576;
@@ -636,11 +823,11 @@ private:
         }
         FilmeListagem &f = lista_.filmes.emplaceBack();
         f.streamId = lugar->id;
-        f.nome = e.nome;
+        f.nome = textos_.outra(e.nome);
         f.idCategoria = grupo ? catFilmes_.categoria(grupo->texto, grupo->categorias[int(M3UKind::movie)])
                               : catFilmes_.categoria(e.groupTitle);
         f.extensao = endereco.extensao ? std::move(*endereco.extensao) : QStringLiteral("mp4");
-        f.icone = aparadoOuNada(e.tvgLogo);
+        f.icone = textos_.outraAparada(e.tvgLogo);
         *lugar->lugar = FilmeM3u{std::move(e.nome), std::move(e.tvgLogo), std::move(e.url)};
         adiantarFilmes();
     }
@@ -797,6 +984,9 @@ private:
     TextosPartilhadosM3u extensoes_;
     TextosPartilhadosM3u titulosGrupos_;
     GruposLista gruposTitulos_;
+    // By reader, the place + 1 in gruposTitulos_ of each title it met (0:
+    // not yet found).
+    std::vector<std::vector<quint32>> gruposPorLeitor_;
     BlocosTextos textos_;
     TabelaIdsM3u<qsizetype> indiceGrupo_;
     TabelaIdsM3u<GrupoLembrado> grupoPorLugar_;
@@ -874,6 +1064,15 @@ ListaM3u ConstrutorListaM3u::concluir(const std::optional<QString> &urlGuia) {
         for (const qsizetype k : ordem) {
             episodiosLidos_.largar(k);
         }
+        // The next group's episodes were fetched a group ago: the places
+        // their addresses take in the address table come in meanwhile.
+        if (gi + 1 < grupos_.size()) {
+            for (qint32 j = inicioGrupo[std::size_t(gi) + 1]; j < inicioGrupo[std::size_t(gi) + 2]; ++j) {
+                if (const qint64 id = episodiosLidos_[porGrupo[std::size_t(j)]].episodio.id; id != 0) {
+                    lista_.urlPorEpisodio.antever(id);
+                }
+            }
+        }
         if (gi + gruposAdiante < grupos_.size()) {
             const std::size_t adiante = std::size_t(gi + gruposAdiante);
             for (qint32 j = inicioGrupo[adiante]; j < inicioGrupo[adiante + 1]; ++j) {
@@ -918,7 +1117,7 @@ ListaM3u ConstrutorListaM3u::concluir(const std::optional<QString> &urlGuia) {
         const std::optional<int> ano = g.chave.ano;
         std::optional<QString> capa;
         for (const qsizetype k : ordem) {
-            if ((capa = aparadoOuNada(episodiosLidos_[k].episodio.capa))) {
+            if ((capa = textos_.outraAparada(episodiosLidos_[k].episodio.capa))) {
                 break;
             }
         }
@@ -933,7 +1132,7 @@ ListaM3u ConstrutorListaM3u::concluir(const std::optional<QString> &urlGuia) {
             if (!lugar) {
                 continue;
             }
-            *lugar->lugar = e.url;
+            *lugar->lugar = textos_.outra(e.url);
             e.id = lugar->id;
             if (guardados.isEmpty()) {
                 guardados.reserve(qsizetype(ordem.size()));
@@ -953,7 +1152,9 @@ ListaM3u ConstrutorListaM3u::concluir(const std::optional<QString> &urlGuia) {
         s.seriesId = *idSerie;
         s.nome = nome;
         s.idCategoria = catSeries_.categoria(g.chave.grupo);
-        s.capa = capa;
+        if (capa) {
+            s.capa = textos_.outra(*capa);
+        }
         s.ano = ano;
         bool novo = false;
         lista_.gruposSeries.lugar(*idSerie, novo) =
@@ -1092,6 +1293,7 @@ struct PedacoLista {
     bool erroUtf8 = false;
     bool utf8Valido = false;
     std::optional<QString> urlGuia;
+    int leitor = -1; // the number of the reader that read it
     bool pronto = false;
 };
 
@@ -1135,13 +1337,15 @@ std::vector<qsizetype> iniciosPedacos(QByteArrayView t, qsizetype tamanho) {
 // series titles) serves its next piece too.
 class LeitorPedacos {
 public:
-    LeitorPedacos() : leitor_([this](ParsedItem &&item) { guardar(std::move(item)); }, false) {
+    explicit LeitorPedacos(int numero)
+        : numero_(numero), leitor_([this](ParsedItem &&item) { guardar(std::move(item)); }, false) {
         leitor_.textosComoVistas();
     }
 
     // The first piece only with a fresh reader: it reads the header.
     void ler(const QByteArray &bytes, PedacoLista &p, bool primeiro) {
         atual_ = p.lugar;
+        p.leitor = numero_;
         p.lugar->itens.clear();
         p.lugar->enderecos.clear();
         try {
@@ -1183,7 +1387,10 @@ private:
             lidos.endereco.id = idDeStream(item.entrada.url);
         }
         if (item.entrada.groupTitle && !item.entrada.groupTitle->isEmpty()) {
-            lidos.hashGrupo = qHash(QStringView(*item.entrada.groupTitle), QHashSeed::globalSeed());
+            const QStringView grupo(*item.entrada.groupTitle);
+            lidos.hashGrupo = qHash(grupo, QHashSeed::globalSeed());
+            const qsizetype k = grupos_.indice(grupo, lidos.hashGrupo);
+            lidos.grupoLeitor = k < 0 ? 0 : quint32(k + 1);
         }
         if (item.tipo == M3UKind::episode) {
             lidos.idSerie =
@@ -1194,8 +1401,12 @@ private:
         atual_->enderecos.push_back(lidos);
     }
 
+    const int numero_;
     LeitorPlaylistM3u leitor_;
     LugarPedaco *atual_ = nullptr;
+    // The group titles this reader met, each with its own copy of the text:
+    // their places are what the building thread knows them by.
+    GruposLista grupos_;
 };
 
 // What the threads of one reading share; the last of them frees it.
@@ -1212,6 +1423,8 @@ struct LeituraEmPedacos {
     qsizetype proximo = 0;     // the next piece no one took to read
     qsizetype construidos = 0; // the pieces the list was built from
     bool parar = false;
+    std::atomic<int> leitores{0}; // numbers the readers
+
 
     qsizetype n() const { return qsizetype(pedacos.size()); }
     // Whether piece `j` may take its place: the piece that held it is built.
@@ -1220,7 +1433,7 @@ struct LeituraEmPedacos {
     // Reads the pieces it takes, a window ahead of the building at most, until none is left or the reading
     // stopped.
     void ajudar() {
-        LeitorPedacos leitor;
+        LeitorPedacos leitor(leitores.fetch_add(1, std::memory_order_relaxed));
         std::unique_lock trancado(trinco);
         while (true) {
             paraLeitores.wait(trancado, [&] { return parar || proximo >= n() || cabe(proximo); });
@@ -1229,6 +1442,11 @@ struct LeituraEmPedacos {
             }
             const qsizetype j = proximo++;
             tomado();
+            // The building thread wakes one reader for two places: this
+            // one hands the other on, off the building thread.
+            if (proximo < n() && cabe(proximo)) {
+                paraLeitores.notify_one();
+            }
             trancado.unlock();
             leitor.ler(bytes, pedacos[std::size_t(j)], j == 0);
             trancado.lock();
@@ -1240,7 +1458,7 @@ struct LeituraEmPedacos {
     // Builds the list from every piece in order, reading the pieces no one
     // took; none when the reading stopped or a piece could not be read.
     std::optional<ListaM3u> construir(qint64 limiteEntradas) {
-        std::optional<LeitorPedacos> leitor(std::in_place);
+        std::optional<LeitorPedacos> leitor(std::in_place, leitores.fetch_add(1, std::memory_order_relaxed));
         qint64 nada = 0;
         ConstrutorListaM3u construtor(limiteEntradas, nada);
         construtor.gruposComoVistas();
@@ -1270,9 +1488,9 @@ struct LeituraEmPedacos {
             constexpr std::size_t adiante = 8;
             for (std::size_t k = 0; k < itens.size(); ++k) {
                 if (k + adiante < itens.size()) {
-                    construtor.antever(itens[k + adiante].tipo, enderecos[k + adiante].endereco.id);
+                    construtor.antever(itens[k + adiante].tipo, enderecos[k + adiante]);
                 }
-                construtor.receber(std::move(itens[k]), &enderecos[k]);
+                construtor.receber(std::move(itens[k]), &enderecos[k], p.leitor);
             }
             // Room for the rest once half a megabyte was read.
             if (!previsto && p.fim >= passoPrevisao) {
@@ -1283,10 +1501,16 @@ struct LeituraEmPedacos {
             // their place, off this thread, which sets the pace: an episode
             // holds cleaned titles its reader shares, and letting them go here
             // would fetch their counts of users from that reader's core.
-            // One place came free: one reader takes it.
+            // A wake-up is a call into the system on the thread that sets
+            // the pace: one for every two places come free, the reader woken
+            // waking the next. The pieces ahead keep the building fed
+            // meanwhile, and a piece no one took is read here.
             const std::lock_guard trancado(trinco);
             construidos = i + 1;
-            paraLeitores.notify_one();
+            const qsizetype livres = construidos + qsizetype(lugares.size()) - proximo;
+            if (proximo < n() && livres >= std::min<qsizetype>(2, qsizetype(lugares.size()) - 1)) {
+                paraLeitores.notify_one();
+            }
         }
         // What reading holds goes before the series are made, the list's
         // largest moment: the pieces' room, and this thread's reader with what
@@ -1320,10 +1544,11 @@ std::optional<ListaM3u> converterEmPedacos(const QByteArray &bytes, qint64 limit
                                            const std::vector<qsizetype> &inicios, qsizetype tamanho) {
     auto leitura = std::make_shared<LeituraEmPedacos>();
     leitura->bytes = bytes;
-    // A piece now takes a reader about as long as the building takes, so two
-    // readers only just keep ahead of it, and one that waits for a core holds
-    // the building up: a third keeps it fed. Each costs one more piece's room.
-    constexpr int leitores = 3;
+    // A piece takes a reader longer than building it takes, and three readers
+    // that now and then wait for a core leave the building waiting for pieces
+    // (twice as often as before the building took its references ahead): a
+    // fourth keeps it fed. Each costs one more piece's room.
+    constexpr int leitores = 4;
     leitura->lugares.resize(std::size_t(std::min<qsizetype>(leitores + 2, qsizetype(inicios.size()))));
     for (LugarPedaco &l : leitura->lugares) {
         // A piece's text is its bytes and a little more; entries take a

@@ -743,6 +743,57 @@ bool lerSimples(QStringView t, qsizetype de, qsizetype &barra, qsizetype &interr
     return true;
 }
 
+// Whether a plain address's host and port are ones the URI parser takes as
+// they are: labels of letters, digits and "_" with "-" only inside, none
+// empty or longer than 63, and a port of digits up to 65535 (or none). The
+// rest (a "!" in the port, two dots, "xn--" labels the parser decodes, "@")
+// is left to the parser, which refuses many of them: an address it refuses
+// has no path to read a key from.
+bool autoridadeSimples(QStringView a) {
+    const char16_t *const p = a.utf16();
+    const qsizetype n = a.size();
+    qsizetype i = 0, rotulo = 0;
+    char16_t anterior = u'.';
+    for (; i < n && p[i] != u':'; ++i) {
+        const char16_t c = p[i];
+        if (c == u'.') {
+            if (anterior == u'.' || anterior == u'-') {
+                return false;
+            }
+            rotulo = 0;
+        } else if (c == u'-') {
+            if (anterior == u'.' || anterior == u'-') {
+                return false;
+            }
+        } else if (!((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
+                     c == u'_')) {
+            return false;
+        }
+        if (++rotulo > 63) {
+            return false;
+        }
+        anterior = c;
+    }
+    // No host at all is taken, and so is one ended by a dot.
+    if (anterior == u'-' || i > 253) {
+        return false;
+    }
+    if (i == n) {
+        return true;
+    }
+    quint32 porta = 0;
+    for (++i; i < n; ++i) {
+        if (p[i] < u'0' || p[i] > u'9') {
+            return false;
+        }
+        porta = porta * 10 + quint32(p[i] - u'0');
+        if (porta > 65535) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // The parts of a plain http(s) address, or none for any other address.
 std::optional<PartesEndereco> partesEnderecoSimples(QStringView v) {
     const qsizetype esquema = temSemCaixa(v, 0, u"http://"sv)    ? 7
@@ -756,7 +807,7 @@ std::optional<PartesEndereco> partesEnderecoSimples(QStringView v) {
     const qsizetype fimAutoridade =
         barra < 0 ? (interrogacao < 0 ? v.size() : interrogacao)
                   : (interrogacao < 0 ? barra : std::min(barra, interrogacao));
-    if (fimAutoridade <= esquema) {
+    if (fimAutoridade <= esquema || !autoridadeSimples(v.sliced(esquema, fimAutoridade - esquema))) {
         return std::nullopt;
     }
     PartesEndereco p;
