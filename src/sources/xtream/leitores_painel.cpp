@@ -1426,27 +1426,6 @@ constexpr std::size_t kRegistosPorBytes = 4;
 // part kept a list of its own to be copied into the whole one.
 struct CotaExcedida {};
 
-// A large listing's records fill room the allocator has just mapped for them
-// alone, all of it touched once while they are read. In the usual small pages
-// that is a fault every 4 kB, the larger part of a reading made in fresh
-// memory, as a load is; asked for in huge pages, one every 2 MB. Only the
-// whole huge pages inside the room are asked for; where the system declines,
-// the pages stay the usual ones.
-void pedirPaginasGrandes(const void *inicio, std::size_t bytes) {
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-    constexpr std::uintptr_t kPaginaGrande = std::uintptr_t(2) << 20;
-    const auto endereco = reinterpret_cast<std::uintptr_t>(inicio);
-    const std::uintptr_t de = (endereco + kPaginaGrande - 1) & ~(kPaginaGrande - 1);
-    const std::uintptr_t ate = (endereco + bytes) & ~(kPaginaGrande - 1);
-    if (ate > de) {
-        (void)madvise(reinterpret_cast<void *>(de), ate - de, MADV_HUGEPAGE);
-    }
-#else
-    (void)inicio;
-    (void)bytes;
-#endif
-}
-
 template <typename Registo, typename Leitor, typename Cortar>
 std::optional<QList<Registo>> lerPartes(std::size_t partes, std::size_t passo, Cortar cortar, Leitor ler,
                                         const QString &idFonte, qsizetype &ignoradas) {
@@ -1491,7 +1470,13 @@ std::optional<QList<Registo>> lerPartes(std::size_t partes, std::size_t passo, C
     if (cotas > 0 && sala.data() == nullptr) {
         throw std::bad_alloc();
     }
-    pedirPaginasGrandes(sala.data(), cotas * sizeof(Registo));
+    // Left in the usual small pages. Asked for in huge pages, the room took a
+    // fault every 2 MB instead of every 4 kB, yet the reading was slower
+    // (a quarter of the parts' time went into clearing pages): a huge page
+    // holds the stretches of several parts whose threads fault on it at once,
+    // and each of them clears a 2 MB page of its own that all but the first
+    // then give back. Small pages are cleared once, each by the thread whose
+    // stretch holds it.
     Registo *const destino = sala.data();
     // On any way out before the records are closed up, the parts' records go.
     auto desfazer = [&] {
