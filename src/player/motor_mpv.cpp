@@ -25,6 +25,8 @@ class EsperaMpv : public QObject {
 public:
     bool pronta = false;
     int erro = 0;
+    // Ended because the engine went away, not by a reply.
+    bool semMotor = false;
     std::optional<QString> valor;
 Q_SIGNALS:
     void concluida();
@@ -296,12 +298,14 @@ MotorMpv::~MotorMpv() {
         const std::lock_guard<std::mutex> trinco(ligacao_->mutex_);
         ligacao_->motor_ = nullptr;
     }
-    // Requests still waiting for a reply end as failed. Their callers resume on
-    // a later turn of the event loop (each wait is its own object, kept by its
-    // caller), never inside this destructor, and find the engine gone.
+    // Requests still waiting for a reply end as failed (a stop excepted: with
+    // the engine gone nothing plays, which is all it asked). Their callers
+    // resume on a later turn of the event loop (each wait is its own object,
+    // kept by its caller), never inside this destructor, and find the engine gone.
     const auto esperas = std::exchange(esperas_, {});
     for (const std::shared_ptr<EsperaMpv> &espera : esperas) {
         espera->pronta = true;
+        espera->semMotor = true;
         espera->erro = MPV_ERROR_GENERIC;
         Q_EMIT espera->concluida();
     }
@@ -545,7 +549,11 @@ QCoro::Task<> MotorMpv::comando(const QStringList &argumentos) {
                             .arg(argumentos.value(0), QString::fromUtf8(mpv_error_string(r)))
                             .toStdString());
     }
+    const bool paragem = argumentos.value(0) == QLatin1String(mpv::cmdParar);
     co_await aguardarEspera(espera);
+    if (espera->semMotor && paragem) {
+        co_return;
+    }
     if (espera->erro < 0) {
         throw ErroMotor(QStringLiteral("%1: %2")
                             .arg(argumentos.value(0), QString::fromUtf8(mpv_error_string(espera->erro)))

@@ -585,6 +585,30 @@ private Q_SLOTS:
         QCOMPARE(s.controlador->eNaoMestra(url), hls);
     }
 
+    // A request the engine had not answered when it went: a stop got what it
+    // asked for (nothing plays any more), anything else failed.
+    void pedidoPorResponderQuandoOMotorVai_data() {
+        QTest::addColumn<QStringList>("comando");
+        QTest::addColumn<bool>("falha");
+        QTest::newRow("parar") << QStringList{QStringLiteral("stop")} << false;
+        QTest::newRow("outro comando") << QStringList{QStringLiteral("seek"), QStringLiteral("0")} << true;
+    }
+    void pedidoPorResponderQuandoOMotorVai() {
+        QFETCH(QStringList, comando);
+        QFETCH(bool, falha);
+        auto motor = std::make_unique<MotorMpv>(MotorMpv::Opcoes{MotorMpv::Saida::nula, true});
+        // The reply only comes on a later turn of the event loop: the engine goes first.
+        QCoro::Task<> tarefa = motor->comando(comando);
+        motor.reset();
+        bool falhou = false;
+        try {
+            aguardar(std::move(tarefa));
+        } catch (const ErroMotor &) {
+            falhou = true;
+        }
+        QCOMPARE(falhou, falha);
+    }
+
     void enderecosLocaisNuncaChegamAoMotor() {
         Sessao s;
         QFile local(pasta_.path() + QStringLiteral("/filme.mp4"));
