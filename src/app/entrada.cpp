@@ -8,7 +8,6 @@
 #include "core/registo_erros.h"
 #include "core/tarefas.h"
 #include "l10n/controlador_idioma.h"
-#include "l10n/localizacoes_qml.h"
 #include "net/cliente_http_contador.h"
 #include "platform/anfitriao.h"
 #include "platform/informacao_pacote.h"
@@ -30,14 +29,13 @@ constexpr int limiteGravacoesSaidaMs = 3000;
 // How long the exit waits for the tasks in flight to unwind.
 constexpr int limiteTarefasSaidaMs = 2000;
 
-// 15. The root view, with the screens' view of the language.
+// 15. The root view.
 void mostrarVistaRaiz(Anfitriao &anfitriao) {
     const auto &e = estadoArranque();
     QQuickView *vista = anfitriao.janela;
     if (!vista) {
         return;
     }
-    Localizacoes::definirInstancia(new Localizacoes(e.idioma, vista));
     auto *estado = new EstadoAppRaiz(e, e.dono);
     estado->iniciar();
     // Minimising the window is what hides the application on a desktop.

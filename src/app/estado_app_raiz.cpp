@@ -41,6 +41,7 @@
 #include "core/tarefas.h"
 #include "l10n/controlador_idioma.h"
 #include "l10n/idioma.h"
+#include "l10n/localizacoes_qml.h"
 #include "platform/armazem_preferencias.h"
 #include "platform/canais_nativos.h"
 #include "platform/configuracao.h"
@@ -131,6 +132,9 @@ void EstadoAppRaiz::criarCampos() {
     connect(troca_, &TrocaPerfil::perfilCarregado, this, &EstadoAppRaiz::perfilCarregado);
     aoVoltar_ = new VerificacaoAoVoltar(
         s_.atualizacoes, [this] { oferecerAtualizacao(); }, this);
+    // The screens' messages follow the language from the first screen on; the
+    // scene is gone before they are.
+    s_.localizacoes = new Localizacoes(s_.idioma, this);
 }
 
 void EstadoAppRaiz::criarGestorPlayer() {
@@ -204,6 +208,7 @@ void EstadoAppRaiz::iniciar() {
     }
     escopo_->completar(s_);
     EscopoApp::definirAtual(escopo_);
+    Localizacoes::definirInstancia(s_.localizacoes);
     iniciarTarefa(relatarCatalogoInicial(s_.fontes, s_.catalogo));
     // Last, once every store it watches exists.
     iniciarTarefa(s_.watchNext->iniciar());

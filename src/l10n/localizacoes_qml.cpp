@@ -35,8 +35,14 @@ Localizacoes::Localizacoes(ControladorIdioma *controlador, QObject *parent)
 }
 
 void Localizacoes::recarregar() {
-    auto localizacoes = controlador_ ? carregarLocalizacoes(controlador_->localeEfetivo())
-                                     : carregarLocalizacoes({QStringLiteral("pt"), {}});
+    substituir(controlador_ ? carregarLocalizacoes(controlador_->localeEfetivo())
+                            : carregarLocalizacoes({QStringLiteral("pt"), {}}));
+}
+
+void Localizacoes::substituir(std::unique_ptr<AppLocalizations> localizacoes) {
+    if (!localizacoes) {
+        return;
+    }
     marcarMaiusculasTurcas(localizacoes->localeName());
     auto *anterior = mensagens_;
     mensagens_ = new MensagensQml(std::move(localizacoes), this);

@@ -58,6 +58,9 @@ public:
 
     MensagensQml *mensagens() const { return mensagens_; }
     QString localeName() const { return mensagens_->localeName(); }
+    // Puts `localizacoes` in place of the messages held, as a language change
+    // does; the controller's next change replaces them in turn.
+    void substituir(std::unique_ptr<AppLocalizations> localizacoes);
 
 Q_SIGNALS:
     void mensagensMudaram();

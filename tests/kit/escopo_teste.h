@@ -2,7 +2,10 @@
 // kept alive by the view model itself.
 #pragma once
 
+#include "l10n/localizacoes_qml.h"
 #include "ui/navegacao/escopo_app.h"
+
+#include <memory>
 
 namespace zuna::teste {
 
@@ -19,6 +22,14 @@ template <typename Modelo, typename Mudar> EscopoApp *acrescentarAoEscopo(Modelo
     ServicosApp servicos = modelo.escopo() ? modelo.escopo()->servicos() : ServicosApp{};
     mudar(servicos);
     return darEscopo(modelo, servicos);
+}
+
+// The app's messages as the root state holds them for the record: `textos`
+// until the test puts others in their place, as a language change does.
+inline std::unique_ptr<Localizacoes> localizacoesCom(std::unique_ptr<AppLocalizations> textos) {
+    auto localizacoes = std::make_unique<Localizacoes>(nullptr);
+    localizacoes->substituir(std::move(textos));
+    return localizacoes;
 }
 
 } // namespace zuna::teste

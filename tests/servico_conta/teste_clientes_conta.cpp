@@ -6,6 +6,7 @@
 // identity, whose progress and favourites travel through cloud sync; the
 // account page of a linked device (its provider's card and leaving that
 // provider, a code that signs the portal in, leaving the account).
+#include "escopo_teste.h"
 #include "account/account_api_exception.h"
 #include "account/cartao_fornecedor.h"
 #include "account/cliente_conta.h"
@@ -181,10 +182,9 @@ struct AparelhoLigado {
 
 // The account page of a device, on the real service and a portal there.
 std::unique_ptr<EstadoEcraConta> paginaDaConta(const ServicoContaReal &conta, ServicoAparelho *aparelho,
-                                               MensagensQml *mensagens) {
+                                               Localizacoes *localizacoes) {
     auto e = std::make_unique<EstadoEcraConta>();
-    e->definirMensagens(mensagens);
-    e->definirEscopo(new EscopoApp({.aparelho = aparelho}, e.get()));
+    e->definirEscopo(new EscopoApp({.aparelho = aparelho, .localizacoes = localizacoes}, e.get()));
     e->definirOpcoesCliente(opcoesDe(conta));
     e->definirPortal(conta.endereco());
     return e;
@@ -243,10 +243,11 @@ private Q_SLOTS:
         ds.ouvirAplicacao = false;
         SincronizacaoNuvem sincronizacao(std::move(ds));
         Roteador roteador{QStringLiteral("/ligar"), ContextoRotas{QStringLiteral("/ligar")}};
-        auto mensagens = std::make_unique<MensagensQml>(carregarLocalizacoes({QStringLiteral("en"), QString()}));
+        auto localizacoes = teste::localizacoesCom(carregarLocalizacoes({QStringLiteral("en"), QString()}));
         ArranqueCatalogo::reporFalhaAposSaida();
 
         EstadoEcraLigar ecra;
+        teste::darEscopo(ecra, {.localizacoes = localizacoes.get()});
         DependenciasLigar d;
         d.catalogo = &catalogo;
         d.aparelho = aparelho.servico.get();
@@ -266,7 +267,6 @@ private Q_SLOTS:
         o.escala = 0.1;
         o.limiteListas = std::chrono::milliseconds(600'000);
         ecra.definirOpcoes(std::move(o));
-        ecra.definirMensagens(mensagens.get());
         ecra.arrancar();
 
         QTRY_VERIFY(!ecra.codigo().isEmpty());
@@ -357,10 +357,9 @@ private Q_SLOTS:
                  303);
         Aparelho sala(conta), quarto(conta), cozinha(conta);
         portal.ligar(sala.codigo());
-        auto mensagens = std::make_unique<MensagensQml>(carregarLocalizacoes({QStringLiteral("en"), QString()}));
-        EscopoApp escopo({.aparelho = sala.servico.get()});
+        auto localizacoes = teste::localizacoesCom(carregarLocalizacoes({QStringLiteral("en"), QString()}));
+        EscopoApp escopo({.aparelho = sala.servico.get(), .localizacoes = localizacoes.get()});
         EstadoEcraAparelhos pagina;
-        pagina.definirMensagens(mensagens.get());
         pagina.definirEscopo(&escopo);
         pagina.iniciar();
         QTRY_VERIFY(!pagina.aCarregar());
@@ -382,7 +381,7 @@ private Q_SLOTS:
         pagina.comecarLigacao();
         pagina.aoMudarCodigo(cozinha.codigo());
         QTRY_VERIFY(!pagina.erroCodigo().isEmpty());
-        QCOMPARE(pagina.erroCodigo(), mensagens->localizacoes().estaContaJaTemLimiteDeAparelhos(QStringLiteral("2")));
+        QCOMPARE(pagina.erroCodigo(), localizacoes->mensagens()->localizacoes().estaContaJaTemLimiteDeAparelhos(QStringLiteral("2")));
         pagina.voltarALista();
 
         RespostaSim sim;
@@ -423,10 +422,10 @@ private Q_SLOTS:
                      .estado,
                  303);
         AparelhoLigado sala(conta, portal);
-        auto mensagens = std::make_unique<MensagensQml>(carregarLocalizacoes({QStringLiteral("en"), QString()}));
-        const AppLocalizations &l = mensagens->localizacoes();
+        auto localizacoes = teste::localizacoesCom(carregarLocalizacoes({QStringLiteral("en"), QString()}));
+        const AppLocalizations &l = localizacoes->mensagens()->localizacoes();
         esquecerCartaoFornecedor();
-        auto pagina = paginaDaConta(conta, sala.aparelho.servico.get(), mensagens.get());
+        auto pagina = paginaDaConta(conta, sala.aparelho.servico.get(), localizacoes.get());
         pagina->iniciar();
         QVERIFY(pagina->temConta());
         QVERIFY(pagina->temChaveAparelho());
@@ -500,15 +499,16 @@ private Q_SLOTS:
             quarto.emplace(conta);
             portal.ligar(quarto->codigo());
         }
-        auto mensagens = std::make_unique<MensagensQml>(carregarLocalizacoes({QStringLiteral("en"), QString()}));
+        auto localizacoes = teste::localizacoesCom(carregarLocalizacoes({QStringLiteral("en"), QString()}));
         int saidas = 0;
         SessaoConta sessao({}, [&saidas]() -> QCoro::Task<> {
             ++saidas;
             co_return;
         });
-        auto pagina = paginaDaConta(conta, sala.aparelho.servico.get(), mensagens.get());
+        auto pagina = paginaDaConta(conta, sala.aparelho.servico.get(), localizacoes.get());
         pagina->definirEscopo(
-            new EscopoApp({.aparelho = sala.aparelho.servico.get(), .sessao = &sessao}, pagina.get()));
+            new EscopoApp({.aparelho = sala.aparelho.servico.get(), .sessao = &sessao, .localizacoes = localizacoes.get()},
+                          pagina.get()));
         pagina->iniciar();
         QVERIFY(pagina->temConta());
         RespostaSim sim;
@@ -526,7 +526,7 @@ private Q_SLOTS:
             QVERIFY(!depois.has_value());
             return;
         }
-        QCOMPARE(pagina->erroSaida(), mensagens->localizacoes().eOUnicoAparelhoDestaContaEAConta());
+        QCOMPARE(pagina->erroSaida(), localizacoes->mensagens()->localizacoes().eOUnicoAparelhoDestaContaEAConta());
         QCOMPARE(saidas, 0);
         QVERIFY(depois.has_value());
         QCOMPARE(depois->dispositivos.size(), 1);

@@ -10,7 +10,6 @@
 #include "catalogue/controlador_catalogo.h"
 #include "catalogue/demo_catalogo.h"
 #include "catalogue/titulo.h"
-#include "l10n/localizacoes_qml.h"
 #include "ui/kit/atalhos_teclado.h"
 #include "ui/navegacao/atalhos_roteador.h"
 #include "ui/navegacao/roteador.h"
@@ -28,11 +27,10 @@ inline EstadoAppRaiz *iniciarRaiz(ArranqueTeste &arranque) {
     return estado;
 }
 
-// The same as a screen test shows it: the screens' view of the language, and
-// the global keys (back, search) going through its router.
+// The same as a screen test shows it: the global keys (back, search) going
+// through its router.
 inline EstadoAppRaiz *iniciarRaizNoEcra(ArranqueTeste &arranque) {
     EstadoAppRaiz *estado = iniciarRaiz(arranque);
-    Localizacoes::definirInstancia(new Localizacoes(arranque.e.idioma, arranque.e.dono));
     AcoesAtalhos acoes;
     ligarRoteador(acoes, estado->roteador());
     AtalhosTeclado::definirAcoesPredefinidas(acoes);

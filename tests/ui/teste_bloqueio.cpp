@@ -24,6 +24,7 @@
 #include "ui/fornecedor/estado_avisos_fornecedor.h"
 #include "ui/fornecedor/estado_ecra_bloqueio.h"
 #include "ui/fornecedor/vista_fornecedor.h"
+#include "escopo_teste.h"
 #include "ui/navegacao/escopo_app.h"
 #include "utilitarios_teste.h"
 
@@ -62,10 +63,10 @@ struct Palco {
                                                          .roteador = estado->roteador(),
                                                          .definicoes = arranque.e.definicoes,
                                                          .fontes = estado->fontes(),
-                                                         .aparelho = estado->aparelho()});
+                                                         .aparelho = estado->aparelho(),
+                                                         .localizacoes = localizacoes.get()});
         ecra = std::make_unique<EstadoEcraBloqueio>();
         ecra->definirEscopo(escopo.get());
-        ecra->definirMensagens(&mensagens);
         ecra->definirRelogio(&relogio);
     }
     ~Palco() {
@@ -92,7 +93,7 @@ struct Palco {
     teste::AmbienteTeste ambiente;
     teste::ArranqueTeste arranque;
     teste::RelogioTeste relogio{QDateTime::currentMSecsSinceEpoch() * 1000};
-    MensagensQml mensagens{criarLocalizacoesGeradas(QStringLiteral("en"))};
+    std::unique_ptr<Localizacoes> localizacoes = teste::localizacoesCom(criarLocalizacoesGeradas(QStringLiteral("en")));
     EstadoAppRaiz *estado = nullptr;
     std::unique_ptr<EscopoApp> escopo;
     std::unique_ptr<EstadoEcraBloqueio> ecra;
@@ -229,7 +230,7 @@ private Q_SLOTS:
         e.definirTempos({60'000ms, 60'000ms, 50ms});
         teste::aguardar(e.pedirCodigo());
         QVERIFY(!e.temCodigo());
-        QCOMPARE(e.codigo(), p.mensagens.localizacoes().servidorZunaNaoConfigurado());
+        QCOMPARE(e.codigo(), p.localizacoes->mensagens()->localizacoes().servidorZunaNaoConfigurado());
         QVERIFY(!e.codigoAgendado());
         // Nothing is asked over four periods of the 50 ms retry.
         p.passar(200);
@@ -327,10 +328,9 @@ private Q_SLOTS:
         o.cliente = std::make_unique<ClienteConta>(teste::opcoesPara(falso));
         o.armazem = &ambiente.armazem();
         MensagensFornecedor controlador(std::move(o));
-        MensagensQml textos(criarLocalizacoesGeradas(QStringLiteral("en")));
+        const auto textos = teste::localizacoesCom(criarLocalizacoesGeradas(QStringLiteral("en")));
         auto vista = std::make_unique<EstadoAvisosFornecedor>();
-        vista->definirControlador(&controlador);
-        vista->definirMensagens(&textos);
+        teste::darEscopo(*vista, {.localizacoes = textos.get(), .avisosFornecedor = &controlador});
         QVERIFY(!vista->visivel());
         // No device service: nothing is fetched until the controller knows an id.
         vista->iniciar();

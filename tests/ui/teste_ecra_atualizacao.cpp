@@ -1,6 +1,7 @@
 // The update screen's state without a window: phases from the updater's events,
 // what each phase shows, the release notes, the leave and back rules of optional
 // and mandatory offers, and this system's updater.
+#include "escopo_teste.h"
 #include "aguardar.h"
 #include "assentar_tarefas.h"
 #include "ambiente_teste.h"
@@ -68,7 +69,7 @@ class TesteEcraAtualizacao : public QObject {
     struct Ecra {
         std::unique_ptr<VerificadorAtualizacoes> verificador;
         std::unique_ptr<Roteador> roteador;
-        std::unique_ptr<MensagensQml> mensagens;
+        std::unique_ptr<Localizacoes> localizacoes;
         std::unique_ptr<Atualizador> atualizador;
         std::unique_ptr<EscopoApp> escopo;
         std::unique_ptr<EstadoEcraAtualizacao> estado;
@@ -95,14 +96,14 @@ class TesteEcraAtualizacao : public QObject {
         }
         e.roteador = std::make_unique<Roteador>(QStringLiteral("/ligar"), ContextoRotas{QStringLiteral("/ligar")});
         e.roteador->empurrar(QStringLiteral("/atualizar"));
-        e.mensagens = std::make_unique<MensagensQml>(carregarLocalizacoes({QStringLiteral("en"), {}}));
+        e.localizacoes = teste::localizacoesCom(carregarLocalizacoes({QStringLiteral("en"), {}}));
         e.atualizador = criarAtualizador(canal);
         e.escopo = std::make_unique<EscopoApp>(ServicosApp{.roteador = e.roteador.get(),
                                                            .atualizacoes = e.verificador.get(),
-                                                           .atualizador = e.atualizador.get()});
+                                                           .atualizador = e.atualizador.get(),
+                                                           .localizacoes = e.localizacoes.get()});
         e.estado = std::make_unique<EstadoEcraAtualizacao>();
         e.estado->definirEscopo(e.escopo.get());
-        e.estado->definirMensagens(e.mensagens.get());
         e.estado->definirContinuacao(QStringLiteral("/ligar"));
         return e;
     }
@@ -199,7 +200,7 @@ private Q_SLOTS:
     void avancarComOAtualizadorDoPrograma() {
         auto e = abrir(oferta(true));
         auto &s = *e.estado;
-        const auto &l = e.mensagens->localizacoes();
+        const auto &l = e.localizacoes->mensagens()->localizacoes();
         QCOMPARE(s.rotuloSecundario(), QString());
         s.avancar();
         QCOMPARE(s.fase(), EstadoEcraAtualizacao::transferir);
@@ -260,7 +261,7 @@ private Q_SLOTS:
         QFETCH(int, tentativas);
         auto e = abrir(oferta(true));
         auto &s = *e.estado;
-        const auto &l = e.mensagens->localizacoes();
+        const auto &l = e.localizacoes->mensagens()->localizacoes();
         AtualizadorRoteiro roteiro({FalhaAtualizador{static_cast<MotivoFalhaInstalacao>(motivo), {}}});
         e.trocarAtualizador(&roteiro);
         for (int i = 1; i < tentativas; ++i) {
@@ -284,11 +285,9 @@ private Q_SLOTS:
         auto e = abrir(oferta(false));
         auto &s = *e.estado;
         s.aplicar(ProgressoTransferencia{0.5, 3 * 1048576 + 600000, 10 * 1048576});
-        QCOMPARE(s.textoTamanho(), e.mensagens->localizacoes().tamanhoTransferido(4, 10));
-        auto fr = std::make_unique<MensagensQml>(carregarLocalizacoes({QStringLiteral("fr"), {}}));
-        s.definirMensagens(fr.get());
+        QCOMPARE(s.textoTamanho(), e.localizacoes->mensagens()->localizacoes().tamanhoTransferido(4, 10));
+        e.localizacoes->substituir(carregarLocalizacoes({QStringLiteral("fr"), {}}));
         QCOMPARE(s.textoTamanho(), QStringLiteral("4 Mo / 10 Mo"));
-        s.definirMensagens(e.mensagens.get());
     }
 
     // The settings row: one check for two quick activations; the no-update
@@ -296,10 +295,9 @@ private Q_SLOTS:
     // an offer, even one a failed check kept, opens the update screen.
     void itemVerificar() {
         auto e = abrir(Json());
-        const auto &l = e.mensagens->localizacoes();
+        const auto &l = e.localizacoes->mensagens()->localizacoes();
         EstadoItemVerificarAtualizacoes item;
         item.definirEscopo(e.escopo.get());
-        item.definirMensagens(e.mensagens.get());
         QVERIFY(item.visivel());
         item.aoMostrar();
         QVERIFY(item.subtitulo().startsWith(l.versao(lerTextoVersao())));
@@ -341,7 +339,7 @@ private Q_SLOTS:
         OpcoesVerificadorAtualizacoes semCanal;
         semCanal.canal = std::nullopt;
         VerificadorAtualizacoes inerte(semCanal);
-        EscopoApp escopoInerte({.roteador = e.roteador.get(), .atualizacoes = &inerte});
+        EscopoApp escopoInerte({.roteador = e.roteador.get(), .atualizacoes = &inerte, .localizacoes = e.localizacoes.get()});
         item.definirEscopo(&escopoInerte);
         QVERIFY(!item.visivel());
     }

@@ -3,6 +3,7 @@
 // sources, per-source categories, the channel numbers and their column, the
 // favourites and history groups following their stores at once, and playing
 // a channel.
+#include "escopo_teste.h"
 #include "ambiente_teste.h"
 #include "relogio_teste.h"
 
@@ -43,8 +44,8 @@ struct Ecra {
     Definicoes definicoes{&ambiente.armazem()};
     ListaFavoritos *favoritos = ListaFavoritos::criarCanais(ambiente.armazem(), relogio, &catalogo);
     HistoricoCanais historico{ambiente.armazem(), relogio};
-    std::unique_ptr<MensagensQml> mensagens =
-        std::make_unique<MensagensQml>(carregarLocalizacoes({QStringLiteral("en"), {}}));
+    std::unique_ptr<Localizacoes> localizacoes =
+        teste::localizacoesCom(carregarLocalizacoes({QStringLiteral("en"), {}}));
     EstadoEcraCanais estado;
     EscopoApp escopo{servicos()};
 
@@ -53,14 +54,14 @@ struct Ecra {
             AcessoPartesCatalogo::fontes(catalogo).nomear(f, QStringLiteral("Fonte ") + f.toUpper());
         }
         catalogo.aplicarCatalogo({}, std::move(canais), {});
-        estado.definirMensagens(mensagens.get());
         estado.definirEscopo(&escopo);
     }
     ServicosApp servicos() {
         return {.catalogo = &catalogo,
                 .definicoes = &definicoes,
                 .canaisFavoritos = favoritos,
-                .historicoCanais = &historico};
+                .historicoCanais = &historico,
+                .localizacoes = localizacoes.get()};
     }
     QStringList canaisMostrados() const {
         QStringList r;

@@ -59,13 +59,11 @@ struct Programa {
     Programa() {
         arranque.e.definicoes->definirBoasVindasVistas(true);
         estado = teste::iniciarRaiz(arranque);
-        localizacoes = new Localizacoes(arranque.e.idioma, arranque.e.dono);
-        Localizacoes::definirInstancia(localizacoes);
+        localizacoes = estado->escopo()->servicos().localizacoes;
         AcoesAtalhos acoes;
         ligarRoteador(acoes, estado->roteador());
         AtalhosTeclado::definirAcoesPredefinidas(acoes);
     }
-    ~Programa() { Localizacoes::definirInstancia(nullptr); }
     Roteador *roteador() const { return estado->roteador(); }
 };
 
@@ -199,7 +197,6 @@ private Q_SLOTS:
         servicos.testeRede = nullptr;
         EscopoApp escopo(servicos);
         r.definirEscopo(&escopo);
-        r.definirMensagens(p.localizacoes->mensagens());
         QVERIFY(mudaram.count() >= 1);
         const AppLocalizations &m = p.localizacoes->mensagens()->localizacoes();
         QCOMPARE(r.titulos().size(), 11);
@@ -220,9 +217,8 @@ private Q_SLOTS:
         // A speed published by the speed test.
         r.definirVelocidadeMbps(87.6);
         QCOMPARE(r.resumo(QStringLiteral("rede")), m.mbps(m.formatarNumero(88, 0)));
-        // The language follows the controller.
+        // The language follows the controller, through the record's messages.
         teste::aguardar(p.arranque.e.idioma->definirIdioma(Idioma::it));
-        r.definirMensagens(p.localizacoes->mensagens());
         QCOMPARE(r.resumo(QStringLiteral("idioma")), rotuloNativo(Idioma::it));
         QCOMPARE(r.titulos().value(QStringLiteral("idioma")).toString(),
                  p.localizacoes->mensagens()->localizacoes().idioma());

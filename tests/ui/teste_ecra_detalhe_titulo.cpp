@@ -7,6 +7,7 @@
 // seen toggle across a series, the draw of another title, the refinement and
 // logo asked for the page's title, the rating text, and the related rows under
 // a child's age limit.
+#include "escopo_teste.h"
 #include "aguardar.h"
 #include "assentar_tarefas.h"
 #include "ambiente_teste.h"
@@ -284,8 +285,8 @@ private Q_SLOTS:
         QFETCH(QString, idioma);
         QFETCH(QString, texto);
         Pagina p;
-        MensagensQml mensagens(carregarLocalizacoes({idioma, {}}));
-        p.estado.definirMensagens(&mensagens);
+        const auto localizacoes = teste::localizacoesCom(carregarLocalizacoes({idioma, {}}));
+        teste::acrescentarAoEscopo(p.estado, [&](ServicosApp &s) { s.localizacoes = localizacoes.get(); });
         p.estado.definirIdTitulo(id);
         QCOMPARE(p.estado.textoClassificacao(), texto);
     }

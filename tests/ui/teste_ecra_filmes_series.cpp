@@ -1,6 +1,7 @@
 // The films and series tabs' decisions over the real catalogue controller and
 // the real sort-order store: filter values and modes, the five sort orders,
 // and which list the grid keeps while the catalogue is refined.
+#include "escopo_teste.h"
 #include "ambiente_teste.h"
 #include "relogio_teste.h"
 #include "titulos_teste.h"
@@ -42,8 +43,8 @@ struct Ecra {
     ControladorCatalogo catalogo;
     Definicoes definicoes{&ambiente.armazem()};
     PreferenciasOrdemVod ordem{ambiente.armazem(), relogio};
-    std::unique_ptr<MensagensQml> mensagens =
-        std::make_unique<MensagensQml>(carregarLocalizacoes({QStringLiteral("en"), {}}));
+    std::unique_ptr<Localizacoes> localizacoes =
+        teste::localizacoesCom(carregarLocalizacoes({QStringLiteral("en"), {}}));
     // The current profile, as the catalogue reads it.
     std::optional<Perfil> perfil;
     EstadoEcraFilmesSeries estado;
@@ -53,11 +54,12 @@ struct Ecra {
         catalogo.ligarDependencias({.perfilAtual = [this] { return perfil; }});
         catalogo.aplicarCatalogo(std::move(titulos), {}, {});
         estado.definirRelogio(&relogio);
-        estado.definirMensagens(mensagens.get());
         estado.definirVisivel(true);
         estado.definirEscopo(&escopo);
     }
-    ServicosApp servicos() { return {.catalogo = &catalogo, .definicoes = &definicoes, .ordemVod = &ordem}; }
+    ServicosApp servicos() {
+        return {.catalogo = &catalogo, .definicoes = &definicoes, .ordemVod = &ordem, .localizacoes = localizacoes.get()};
+    }
     QStringList grelha() const { return ids(estado.titulos()->titulos()); }
 };
 

@@ -13,6 +13,7 @@
 #include "account/servico_aparelho.h"
 #include "sync/sincronizacao_nuvem.h"
 #include "aguardar.h"
+#include "escopo_teste.h"
 #include "assentar_tarefas.h"
 #include "ambiente_teste.h"
 #include "catalogue/acesso_partes_catalogo.h"
@@ -72,7 +73,8 @@ struct Cena : teste::LojasArranque {
     ListaFavoritos *canais = ListaFavoritos::criarCanais(armazem, Relogio::sistema(), nullptr);
     std::unique_ptr<SincronizacaoNuvem> sincronizacao;
     Roteador roteador{QStringLiteral("/ligar"), ContextoRotas{QStringLiteral("/ligar")}};
-    std::unique_ptr<MensagensQml> mensagens = mensagensPt();
+    std::unique_ptr<Localizacoes> localizacoes =
+        teste::localizacoesCom(carregarLocalizacoes({QStringLiteral("pt"), QStringLiteral("PT")}));
     std::unique_ptr<EstadoEcraLigar> ecra;
 
     // `enderecoConta`: the account service the device talks to (empty: a build without one).
@@ -101,6 +103,8 @@ struct Cena : teste::LojasArranque {
 
     EstadoEcraLigar &abrir(OpcoesEcraLigar o) {
         ecra = std::make_unique<EstadoEcraLigar>();
+        // The record gives the messages; the services come in below, in place of its own.
+        teste::darEscopo(*ecra, {.localizacoes = localizacoes.get()});
         DependenciasLigar d;
         darLojas(d);
         d.canaisFavoritos = canais;
@@ -108,13 +112,12 @@ struct Cena : teste::LojasArranque {
         d.sincronizacao = sincronizacao.get();
         ecra->definirDependencias(d);
         ecra->definirOpcoes(std::move(o));
-        ecra->definirMensagens(mensagens.get());
         ecra->arrancar();
         return *ecra;
     }
     EstadoEcraLigar &abrir() { return abrir(opcoes()); }
 
-    const AppLocalizations &l() const { return mensagens->localizacoes(); }
+    const AppLocalizations &l() const { return localizacoes->mensagens()->localizacoes(); }
 
     // Pairing keys valid for these many seconds, one after another (the last repeats).
     void validadesDoCodigo(QList<qint64> segundos) {
@@ -255,7 +258,7 @@ private Q_SLOTS:
         };
         Cena c;
         c.ambiente.definirVariavel("ZUNA_PORTAL_URL", "https://portal.zuna.test");
-        c.mensagens = std::make_unique<MensagensQml>(std::make_unique<Traducao>());
+        c.localizacoes->substituir(std::make_unique<Traducao>());
         c.validadesDoCodigo({90});
         auto &ecra = c.abrir();
         const QString html = ecra.instrucoes();

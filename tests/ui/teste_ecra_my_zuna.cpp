@@ -3,6 +3,7 @@
 // and their sampling, the feed computed again only when an input changed, the
 // see-all sections, the sub-tabs' contents, the 4-second undo of an unfollow
 // and the follow panel's opening.
+#include "escopo_teste.h"
 #include "ambiente_teste.h"
 #include "aguardar.h"
 #include "perfis_teste.h"
@@ -59,8 +60,8 @@ struct Lojas {
     ListaEspera espera{ambiente.armazem(), relogio};
     ListaPerfis perfis{ambiente.armazem(), QStringLiteral("Principal"), relogio};
     Roteador roteador{QStringLiteral("/my-zuna"), {}};
-    std::unique_ptr<MensagensQml> mensagens =
-        std::make_unique<MensagensQml>(carregarLocalizacoes({QStringLiteral("en"), {}}));
+    std::unique_ptr<Localizacoes> localizacoes =
+        teste::localizacoesCom(carregarLocalizacoes({QStringLiteral("en"), {}}));
     EscopoApp escopo{{.catalogo = &catalogo,
                       .roteador = &roteador,
                       .perfis = &perfis,
@@ -68,7 +69,8 @@ struct Lojas {
                       .definicoes = &definicoes,
                       .favoritos = &favoritos,
                       .sinais = &sinais,
-                      .listaEspera = &espera}};
+                      .listaEspera = &espera,
+                      .localizacoes = localizacoes.get()}};
 
     explicit Lojas(std::vector<TituloPtr> titulos, const PessoasPorChave &pessoas = {}) {
         aguardar(perfis.carregar());
@@ -77,7 +79,6 @@ struct Lojas {
     }
     void ligar(EstadoEcraMyZuna &e) {
         e.definirRelogio(&relogio);
-        e.definirMensagens(mensagens.get());
         e.definirEscopo(&escopo);
     }
     void gostarDe(const QString &genero) { sinais.alternarGenero(genero); }
@@ -416,14 +417,16 @@ private Q_SLOTS:
         QCOMPARE(e.textoEsteMes(), QStringLiteral("3 titles this month, mostly Drama, Comédia and Terror"));
     }
 
-    // Before its messages are bound the tab reads the Portuguese fallback, never
-    // a key; when they come it reads its texts again, with the same lists, and says so.
+    // Before its record holds messages the tab reads the Portuguese fallback,
+    // never a key; a record with them makes it read its texts again, with the
+    // same lists, and say so.
     void textosAntesEDepoisDasMensagens() {
         Lojas l({titulo("a", 7, {"Drama"}), titulo("b", 7, {"Drama"}), titulo("c", 7, {"Drama"})});
         EstadoEcraMyZuna e;
-        QVERIFY(l.mensagens);
-        auto englesas = std::move(l.mensagens);
-        l.ligar(e);
+        e.definirRelogio(&l.relogio);
+        ServicosApp semMensagens = l.escopo.servicos();
+        semMensagens.localizacoes = nullptr;
+        teste::darEscopo(e, semMensagens);
         QVERIFY(!e.mensagens());
         for (const char *id : {"a", "b", "c"}) {
             l.progresso.tocar(QString::fromLatin1(id));
@@ -432,7 +435,7 @@ private Q_SLOTS:
         QCOMPARE(e.textoEsteMes(), QStringLiteral("3 títulos este mês, sobretudo Drama"));
         QCOMPARE(e.rotulosAbas().value(1), QStringLiteral("Vistos"));
         QSignalSpy feed(&e, &EstadoEcraMyZuna::feedMudou);
-        e.definirMensagens(englesas.get());
+        teste::acrescentarAoEscopo(e, [&l](ServicosApp &s) { s.localizacoes = l.localizacoes.get(); });
         QVERIFY(!feed.isEmpty());
         QCOMPARE(e.textoEsteMes(), QStringLiteral("3 titles this month, mostly Drama"));
         QCOMPARE(e.rotulosAbas().value(1), QStringLiteral("Watched"));

@@ -3,6 +3,7 @@
 // locally and by the TMDB look-up, the look-up's timing rules on a test clock
 // (also through real HTTP to a TMDB stand-in on 127.0.0.1), the index's life,
 // and a kids profile's age limit over every row.
+#include "escopo_teste.h"
 #include "ambiente_teste.h"
 #include "assentar_tarefas.h"
 #include "relogio_teste.h"
@@ -88,9 +89,9 @@ struct LojasPesquisa {
     RelogioTeste relogio;
     ControladorCatalogo catalogo;
     Definicoes definicoes{&ambiente.armazem()};
-    std::unique_ptr<MensagensQml> mensagens =
-        std::make_unique<MensagensQml>(carregarLocalizacoes({QStringLiteral("en"), {}}));
-    EscopoApp escopo{{.catalogo = &catalogo, .definicoes = &definicoes}};
+    std::unique_ptr<Localizacoes> localizacoes =
+        teste::localizacoesCom(carregarLocalizacoes({QStringLiteral("en"), {}}));
+    EscopoApp escopo{{.catalogo = &catalogo, .definicoes = &definicoes, .localizacoes = localizacoes.get()}};
 };
 
 struct Ecra : LojasPesquisa {
@@ -109,7 +110,6 @@ struct Ecra : LojasPesquisa {
         catalogo.ligarDependencias({.perfilAtual = [this] { return perfil; }});
         catalogo.aplicarCatalogo(std::move(titulos), {}, pessoas);
         estado.definirRelogio(&relogio);
-        estado.definirMensagens(mensagens.get());
         estado.definirProcura([this](QString consulta) { return procurar(std::move(consulta)); });
         estado.definirEscopo(&escopo);
     }
@@ -186,7 +186,6 @@ struct EcraHttp : LojasPesquisa {
         o.configuracao = ConfiguracaoTmdb{QStringLiteral("0f1e2d3c4b5a69788796a5b4c3d2e1f0"), tmdb->base() + "/3/"};
         catalogo.definirClienteTmdb(std::make_shared<ClienteTmdb>(QStringLiteral("pt-PT"), o));
         estado.definirRelogio(&relogio);
-        estado.definirMensagens(mensagens.get());
         estado.definirEscopo(&escopo);
     }
     QStringList pesquisasPessoas() const {
@@ -333,24 +332,26 @@ private Q_SLOTS:
         QCOMPARE(e.estado.calculos(), calculos);
     }
 
-    // Before its messages are bound the screen reads the Portuguese fallback,
-    // never a key; when they come, it says so and its texts are theirs.
+    // Before its record holds messages the screen reads the Portuguese fallback,
+    // never a key; when a record brings them, it says so and its texts are theirs.
     void textosAntesEDepoisDasMensagens() {
         LojasPesquisa l;
         l.catalogo.aplicarCatalogo({titulo("f1", "Mar", 7)}, {}, {});
         EstadoEcraPesquisa e;
-        e.definirEscopo(&l.escopo);
+        ServicosApp semMensagens = l.escopo.servicos();
+        semMensagens.localizacoes = nullptr;
+        teste::darEscopo(e, semMensagens);
         QCOMPARE(e.subtitulo(), QStringLiteral("Escreva com o teclado"));
         QCOMPARE(e.mensagemCorpo(), localizacoesPredefinidas().texto(QStringLiteral("escrevaParaProcurarEmFilmesSeries")));
         QSignalSpy textos(&e, &EstadoEcraPesquisa::resultadosMudaram);
-        e.definirMensagens(l.mensagens.get());
+        teste::acrescentarAoEscopo(e, [&l](ServicosApp &s) { s.localizacoes = l.localizacoes.get(); });
         QVERIFY(!textos.isEmpty());
         QCOMPARE(e.subtitulo(), QStringLiteral("Type with the keyboard"));
         // Another device class: its own hint, announced.
         textos.clear();
         e.definirClasseAparelho(QStringLiteral("telemovel"));
         QVERIFY(!textos.isEmpty());
-        QCOMPARE(e.subtitulo(), l.mensagens->texto(QStringLiteral("escrevaOQueProcura")));
+        QCOMPARE(e.subtitulo(), l.localizacoes->mensagens()->texto(QStringLiteral("escrevaOQueProcura")));
     }
 
     void procuraDePessoaTempos() {

@@ -4,6 +4,7 @@
 // preview outcome and refusal, the confirmation, the reservation countdown on
 // a test clock, removal, the pairing code, the provider's contacts, leaving
 // the provider and leaving the account.
+#include "escopo_teste.h"
 #include "account/account_api_exception.h"
 #include "account/cartao_fornecedor.h"
 #include "account/cliente_conta.h"
@@ -81,8 +82,8 @@ struct Cena {
     AmbienteTeste ambiente{true};
     ServicoContaFalso falso;
     RelogioTeste relogio{QDateTime(QDate(2026, 1, 2), QTime(12, 0), Qt::UTC).toMSecsSinceEpoch() * 1000};
-    std::unique_ptr<MensagensQml> mensagens =
-        std::make_unique<MensagensQml>(carregarLocalizacoes({QStringLiteral("en"), QString()}));
+    std::unique_ptr<Localizacoes> localizacoes =
+        teste::localizacoesCom(carregarLocalizacoes({QStringLiteral("en"), QString()}));
     QObject dono;
     ServicoAparelho *aparelho = nullptr;
 
@@ -92,14 +93,13 @@ struct Cena {
         aparelho = new ServicoAparelho(std::move(conta), std::make_unique<ClienteConta>(),
                                        std::make_unique<IdentidadeAparelho>(), {}, &dono);
     }
-    const AppLocalizations &l() const { return mensagens->localizacoes(); }
+    const AppLocalizations &l() const { return localizacoes->mensagens()->localizacoes(); }
     QDateTime agora() const { return relogio.agora(); }
     void preparar() { aguardar(aparelho->preparar()); }
 
     std::unique_ptr<EstadoEcraAparelhos> paginaAparelhos() {
         auto e = std::make_unique<EstadoEcraAparelhos>();
-        e->definirMensagens(mensagens.get());
-        e->definirEscopo(new EscopoApp({.aparelho = aparelho}, e.get()));
+        e->definirEscopo(new EscopoApp({.aparelho = aparelho, .localizacoes = localizacoes.get()}, e.get()));
         e->definirRelogio(&relogio);
         e->definirIntervaloContagem(std::chrono::milliseconds(20));
         return e;
@@ -124,8 +124,7 @@ struct Cena {
 
     std::unique_ptr<EstadoEcraConta> paginaConta() {
         auto e = std::make_unique<EstadoEcraConta>();
-        e->definirMensagens(mensagens.get());
-        e->definirEscopo(new EscopoApp({.aparelho = aparelho}, e.get()));
+        e->definirEscopo(new EscopoApp({.aparelho = aparelho, .localizacoes = localizacoes.get()}, e.get()));
         e->definirRelogio(&relogio);
         e->definirIntervaloContagem(std::chrono::milliseconds(20));
         return e;
@@ -444,10 +443,10 @@ private Q_SLOTS:
         QVERIFY(!e->codigoPrevisto());
 
         // The notice follows the language.
-        auto pt = std::make_unique<MensagensQml>(carregarLocalizacoes({QStringLiteral("pt"), QString()}));
-        e->definirMensagens(pt.get());
-        QCOMPARE(e->textoAviso(), pt->localizacoes().ligadaJaAvancouSozinhaParaQuemEsta(pt->localizacoes().tv()));
-        e->definirMensagens(c.mensagens.get());
+        const auto pt = carregarLocalizacoes({QStringLiteral("pt"), QString()});
+        c.localizacoes->substituir(carregarLocalizacoes({QStringLiteral("pt"), QString()}));
+        QCOMPARE(e->textoAviso(), pt->ligadaJaAvancouSozinhaParaQuemEsta(pt->tv()));
+        c.localizacoes->substituir(carregarLocalizacoes({QStringLiteral("en"), QString()}));
 
         // A failed reload after a link shows the error instead of the list.
         e->comecarLigacao();
@@ -737,7 +736,8 @@ private Q_SLOTS:
             co_return;
         });
         auto e = c.paginaConta();
-        e->definirEscopo(new EscopoApp({.aparelho = c.aparelho, .sessao = &sessao}, e.get()));
+        e->definirEscopo(
+            new EscopoApp({.aparelho = c.aparelho, .sessao = &sessao, .localizacoes = c.localizacoes.get()}, e.get()));
         QVERIFY(e->temConta());
         RespostaDialogo dialogo;
         e->sairDaConta();

@@ -8,6 +8,7 @@
 #include "account/identidade_aparelho.h"
 #include "account/servico_aparelho.h"
 #include "aguardar.h"
+#include "escopo_teste.h"
 #include "assentar_tarefas.h"
 #include "ambiente_teste.h"
 #include "app/estado_app_raiz.h"
@@ -99,9 +100,9 @@ struct Perfis {
     teste::AmbienteTeste ambiente;
     ListaPerfis lista{ambiente.armazem(), QStringLiteral("Main")};
     Roteador roteador{QStringLiteral("/perfis"), {}};
-    MensagensQml mensagens{carregarLocalizacoes({QStringLiteral("en"), {}})};
-    const AppLocalizations &en = mensagens.localizacoes();
-    EscopoApp escopo{{.roteador = &roteador, .perfis = &lista}};
+    std::unique_ptr<Localizacoes> localizacoes = teste::localizacoesCom(carregarLocalizacoes({QStringLiteral("en"), {}}));
+    const AppLocalizations &en = localizacoes->mensagens()->localizacoes();
+    EscopoApp escopo{{.roteador = &roteador, .perfis = &lista, .localizacoes = localizacoes.get()}};
 
     explicit Perfis(const QList<Perfil> &perfis = {}) {
         for (const Perfil &p : perfis) {
@@ -113,7 +114,6 @@ struct Perfis {
     }
     void editor(EstadoEcraEditarPerfil &e, const QVariant &id) {
         e.definirEscopo(&escopo);
-        e.definirMensagens(&mensagens);
         e.definirIdPerfil(id);
         e.iniciarCampos();
     }
@@ -505,11 +505,11 @@ private Q_SLOTS:
         Roteador &r = *raiz->roteador();
         r.ir(QStringLiteral("/perfis"));
         r.empurrar(QStringLiteral("/perfis/editar/p7"));
-        MensagensQml mensagens(carregarLocalizacoes({QStringLiteral("en"), {}}));
-        EscopoApp escopo({.roteador = &r, .perfis = &lista});
+        const auto localizacoes = teste::localizacoesCom(carregarLocalizacoes({QStringLiteral("en"), {}}));
+        const AppLocalizations &en = localizacoes->mensagens()->localizacoes();
+        EscopoApp escopo({.roteador = &r, .perfis = &lista, .localizacoes = localizacoes.get()});
         EstadoEcraEditarPerfil e;
         e.definirEscopo(&escopo);
-        e.definirMensagens(&mensagens);
         e.definirIdPerfil(QStringLiteral("p7"));
         e.iniciarCampos();
         e.mudarNome(QStringLiteral("Rita M."));
@@ -518,8 +518,8 @@ private Q_SLOTS:
         e.eliminar();
         QCOMPARE(pedido.count(), 1);
         // The title names the action; the message holds the name as typed now.
-        QCOMPARE(tituloDo(pedido), mensagens.localizacoes().eliminarPerfil());
-        QVERIFY2(mensagemDo(pedido).startsWith(mensagens.localizacoes().eliminar(QStringLiteral("Rita M."))),
+        QCOMPARE(tituloDo(pedido), en.eliminarPerfil());
+        QVERIFY2(mensagemDo(pedido).startsWith(en.eliminar(QStringLiteral("Rita M."))),
                  qPrintable(mensagemDo(pedido)));
         // One question at a time.
         e.eliminar();
@@ -646,7 +646,6 @@ private Q_SLOTS:
                   perfil("p4", "Rita", TipoPerfil::kids), perfil("p5", "Visita", TipoPerfil::convidado)});
         EstadoSeccaoPerfis s;
         s.definirEscopo(&f.escopo);
-        s.definirMensagens(&f.mensagens);
         QCOMPARE(s.colunas(), 4);
         const auto subtitulo = [&s](int i) { return s.cartoes()[i].toMap().value("subtitulo").toString(); };
         QCOMPARE(s.cartoes().size(), 5);
@@ -677,7 +676,6 @@ private Q_SLOTS:
         f.lista.escolher(QStringLiteral("p3"));
         EstadoSeccaoPerfis s;
         s.definirEscopo(&f.escopo);
-        s.definirMensagens(&f.mensagens);
         QSignalSpy pedido(&Modais::processo(), &Modais::pedido);
         s.reiniciar();
         QCOMPARE(pedido.count(), 1);
@@ -703,12 +701,11 @@ private Q_SLOTS:
     void cartaoEstadoPainel() {
         teste::AmbienteTeste ambiente;
         ControladorCatalogo catalogo;
-        MensagensQml mensagens(carregarLocalizacoes({QStringLiteral("en"), {}}));
+        const auto localizacoes = teste::localizacoesCom(carregarLocalizacoes({QStringLiteral("en"), {}}));
         EstadoLigacao &ligacao = EstadoLigacao::de(catalogo, &ambiente.armazem());
-        EscopoApp escopo({.catalogo = &catalogo, .ligacao = &ligacao});
+        EscopoApp escopo({.catalogo = &catalogo, .ligacao = &ligacao, .localizacoes = localizacoes.get()});
         EstadoCartaoEstadoPainel c;
         c.definirEscopo(&escopo);
-        c.definirMensagens(&mensagens);
         QVERIFY(!c.visivel());
         QVERIFY(c.textoFormatado().isEmpty());
         InfoContaPainel conta;

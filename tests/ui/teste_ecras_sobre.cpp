@@ -1,6 +1,7 @@
 // The about section's screens without a window: the privacy text by the
 // interface's language, and the technical information screen from a database
 // the test fills and from stored player measurements.
+#include "escopo_teste.h"
 #include "aguardar.h"
 #include "assentar_tarefas.h"
 #include "ambiente_teste.h"
@@ -38,8 +39,8 @@ using namespace zuna::teste;
 
 namespace {
 
-std::unique_ptr<MensagensQml> mensagens(const char *idioma, const char *pais = "") {
-    return std::make_unique<MensagensQml>(carregarLocalizacoes({QString::fromLatin1(idioma), QString::fromLatin1(pais)}));
+std::unique_ptr<Localizacoes> localizacoesEm(const char *idioma, const char *pais = "") {
+    return teste::localizacoesCom(carregarLocalizacoes({QString::fromLatin1(idioma), QString::fromLatin1(pais)}));
 }
 
 // The catalogue's shared TMDB index files kept in `pasta`, with an empty one of
@@ -115,9 +116,9 @@ private Q_SLOTS:
     // The page in Brazilian Portuguese reads the Portuguese text; the site and
     // the support address are the build's settings and fill in as they stand.
     void paginaDePrivacidade() {
-        auto m = mensagens("pt", "BR");
+        auto m = localizacoesEm("pt", "BR");
         EstadoEcraPrivacidade estado;
-        estado.definirMensagens(m.get());
+        teste::darEscopo(estado, {.localizacoes = m.get()});
         estado.definirSite(QStringLiteral("zuna.example"));
         estado.definirEmail(QStringLiteral("ajuda@outro.example"));
         QCOMPARE(estado.codigo(), QStringLiteral("pt"));
@@ -157,8 +158,8 @@ private Q_SLOTS:
         }
         estado.definirSite(QStringLiteral("zuna.example"));
 
-        auto en = mensagens("en");
-        estado.definirMensagens(en.get());
+        // The language changes: the page reads the English text.
+        m->substituir(carregarLocalizacoes({QStringLiteral("en"), QString()}));
         QCOMPARE(estado.titulo(), QStringLiteral("Privacy Policy"));
         // Texts are escaped: the arrow and the apostrophe stay, nothing is markup.
         QVERIFY(estado.blocos()[3].contains(QStringLiteral("What we don&#39;t do")) ||
@@ -199,11 +200,10 @@ private Q_SLOTS:
         ArmazemMetricasPlayer metricas(ambiente.armazem());
         aguardar(metricas.carregar());
         QCOMPARE(metricas.contagem(), 5);
-        auto en = mensagens("en");
-        const AppLocalizations &l = en->localizacoes();
+        auto en = localizacoesEm("en");
+        const AppLocalizations &l = en->mensagens()->localizacoes();
         EstadoEcraInfoTecnica estado;
-        estado.definirMensagens(en.get());
-        EscopoApp escopo({.metricas = &metricas});
+        EscopoApp escopo({.metricas = &metricas, .localizacoes = en.get()});
         estado.definirEscopo(&escopo);
 
         QVERIFY(estado.temReproducao());
@@ -228,8 +228,8 @@ private Q_SLOTS:
         QCOMPARE(estado.notaDecoder(), l.decoderDeVideo(QStringLiteral("h264"), l.software()));
 
         // In German the decimal separator follows the language.
-        auto de = mensagens("de");
-        estado.definirMensagens(de.get());
+        auto de = localizacoesEm("de");
+        teste::acrescentarAoEscopo(estado, [&de](ServicosApp &s) { s.localizacoes = de.get(); });
         QCOMPARE(celula(estado.valoresReproducao(), 0).value("valor").toString(), QStringLiteral("1,20 s"));
 
         // Clearing takes the section away at once.
@@ -259,11 +259,10 @@ private Q_SLOTS:
         m.catalogoBase = std::chrono::milliseconds(640);
         // Not part of the time until visible.
         m.enriquecimento = std::chrono::seconds(30);
-        auto en = mensagens("en");
-        const AppLocalizations &l = en->localizacoes();
+        auto en = localizacoesEm("en");
+        const AppLocalizations &l = en->mensagens()->localizacoes();
         EstadoEcraInfoTecnica estado;
-        estado.definirMensagens(en.get());
-        EscopoApp escopo({.catalogo = &catalogo});
+        EscopoApp escopo({.catalogo = &catalogo, .localizacoes = en.get()});
         estado.definirEscopo(&escopo);
         QVERIFY(!estado.temUltimaCarga());
         QVERIFY(estado.valoresUltimaCarga().isEmpty());
@@ -284,11 +283,11 @@ private Q_SLOTS:
                                       l.pesquisasTmdb() + "=9|", l.fichasRecusadas() + "=3|",
                                       l.ateOCatalogoAparecer() + "=2.1|s"}));
         // The decimal separator follows the language; the counts stay plain.
-        auto de = mensagens("de");
-        estado.definirMensagens(de.get());
+        auto de = localizacoesEm("de");
+        teste::acrescentarAoEscopo(estado, [&de](ServicosApp &s) { s.localizacoes = de.get(); });
         QCOMPARE(celula(estado.valoresUltimaCarga(), 5).value("valor").toString(), QStringLiteral("2,1"));
         QCOMPARE(celula(estado.valoresUltimaCarga(), 0).value("valor").toString(), QStringLiteral("12345"));
-        estado.definirMensagens(en.get());
+        teste::acrescentarAoEscopo(estado, [&en](ServicosApp &s) { s.localizacoes = en.get(); });
 
         // The device: unknown until start-up identifies it, then its class.
         QCOMPARE(factosAparelho().classe, ClasseAparelho::desconhecido);
@@ -304,10 +303,10 @@ private Q_SLOTS:
     // Without a connected catalogue: the not-connected text, "—" for metadata,
     // no last load and no clearing of the catalogue data.
     void semCatalogo() {
-        auto en = mensagens("en");
-        const AppLocalizations &l = en->localizacoes();
+        auto en = localizacoesEm("en");
+        const AppLocalizations &l = en->mensagens()->localizacoes();
         EstadoEcraInfoTecnica estado;
-        estado.definirMensagens(en.get());
+        teste::darEscopo(estado, {.localizacoes = en.get()});
         const QVariantList motor = estado.valoresMotor();
         QCOMPARE(motor.size(), 4);
         QCOMPARE(celula(motor, 0).value("valor").toString(), QStringLiteral("libmpv"));
@@ -343,11 +342,11 @@ private Q_SLOTS:
                            {QStringLiteral("k%1").arg(i), QString(bytes / 3, u'x')});
             }
         }));
-        auto en = mensagens("en");
-        const AppLocalizations &l = en->localizacoes();
+        auto en = localizacoesEm("en");
+        const AppLocalizations &l = en->mensagens()->localizacoes();
         {
             EstadoEcraInfoTecnica estado;
-            estado.definirMensagens(en.get());
+            teste::darEscopo(estado, {.localizacoes = en.get()});
             estado.iniciar();
             QTRY_VERIFY(estado.temArmazenamento());
             QTRY_VERIFY(!estado.notaPasta().isEmpty());
@@ -371,14 +370,13 @@ private Q_SLOTS:
     // was nothing to clear.
     void limparDadosDoCatalogo() {
         AmbienteTeste ambiente;
-        auto en = mensagens("en");
-        const AppLocalizations &l = en->localizacoes();
+        auto en = localizacoesEm("en");
+        const AppLocalizations &l = en->mensagens()->localizacoes();
         ControladorCatalogo catalogo;
         const QString ficheiro = indiceVazioNaPasta(catalogo, ambiente.raiz());
         QVERIFY(!ficheiro.isEmpty());
         EstadoEcraInfoTecnica estado;
-        estado.definirMensagens(en.get());
-        EscopoApp escopo({.catalogo = &catalogo});
+        EscopoApp escopo({.catalogo = &catalogo, .localizacoes = en.get()});
         estado.definirEscopo(&escopo);
         QSignalSpy avisos(&estado, &EstadoEcraInfoTecnica::avisar);
         bool resposta = false;
@@ -425,7 +423,7 @@ private Q_SLOTS:
     // the catalogue data is still cleared, and the application's notice says so.
     void limparDepoisDeOEcraFechar() {
         AmbienteTeste ambiente;
-        auto en = mensagens("en");
+        auto en = localizacoesEm("en");
         ControladorCatalogo catalogo;
         const QString ficheiro = indiceVazioNaPasta(catalogo, ambiente.raiz());
         QVERIFY(!ficheiro.isEmpty());
@@ -433,8 +431,7 @@ private Q_SLOTS:
         AvisosApp::processo().esconder();
         AvisosApp::processo().registarCamada();
         auto estado = std::make_unique<EstadoEcraInfoTecnica>();
-        estado->definirMensagens(en.get());
-        estado->definirEscopo(new EscopoApp({.catalogo = &catalogo}, estado.get()));
+        estado->definirEscopo(new EscopoApp({.catalogo = &catalogo, .localizacoes = en.get()}, estado.get()));
         QPointer<PedidoModal> pedido;
         const auto ligacao = QObject::connect(&Modais::processo(), &Modais::pedido, [&](PedidoModal *p) { pedido = p; });
         estado->limparCatalogo();
@@ -444,7 +441,7 @@ private Q_SLOTS:
         pedido->confirmar();
         QTRY_VERIFY(!QFile::exists(ficheiro));
         QTRY_VERIFY(aguardar(carregarResolucoes(QStringLiteral("L1"))).isEmpty());
-        QTRY_COMPARE(AvisosApp::processo().texto(), en->localizacoes().dadosDoCatalogoLimpos());
+        QTRY_COMPARE(AvisosApp::processo().texto(), en->mensagens()->localizacoes().dadosDoCatalogoLimpos());
         QVERIFY(AvisosApp::processo().visivel());
         AvisosApp::processo().removerCamada();
         AvisosApp::processo().esconder();

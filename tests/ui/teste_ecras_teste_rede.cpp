@@ -4,6 +4,7 @@
 // page over a connected catalogue whose panel runs on 127.0.0.1: the example,
 // a whole test, cancelling (also followed at once by a new test), a page closed
 // mid-test, the source choice and the history sections.
+#include "escopo_teste.h"
 #include "aguardar.h"
 #include "assentar_tarefas.h"
 #include "ambiente_teste.h"
@@ -100,7 +101,7 @@ struct Programa {
         arranque.e.definicoes->definirBoasVindasVistas(true);
         aguardar(arranque.e.idioma->definirIdioma(Idioma::en));
         estado = teste::iniciarRaiz(arranque);
-        localizacoes = new Localizacoes(arranque.e.idioma, arranque.e.dono);
+        localizacoes = estado->escopo()->servicos().localizacoes;
     }
     const AppLocalizations &l() const { return localizacoes->mensagens()->localizacoes(); }
     void ligar(const QList<Fonte> &fontes) {
@@ -113,7 +114,6 @@ struct Programa {
     }
     void ligarEstado(EstadoEcraTesteFornecedor &e) {
         e.definirEscopo(estado->escopo());
-        e.definirMensagens(localizacoes->mensagens());
     }
 };
 
@@ -239,12 +239,11 @@ private Q_SLOTS:
         QFETCH(QString, regiao);
         AmbienteTeste ambiente;
         ambiente.definirVariavel("ZUNA_TESTE_VELOCIDADE_URL", QByteArray());
-        MensagensQml mensagens(carregarLocalizacoes({locale, regiao}));
-        const AppLocalizations &l = mensagens.localizacoes();
+        const auto textos = teste::localizacoesCom(carregarLocalizacoes({locale, regiao}));
+        const AppLocalizations &l = textos->mensagens()->localizacoes();
         TesteRede teste(&ambiente.armazem());
         EstadoEcraTesteRede e;
-        e.definirMensagens(&mensagens);
-        EscopoApp escopo({.testeRede = &teste});
+        EscopoApp escopo({.testeRede = &teste, .localizacoes = textos.get()});
         e.definirEscopo(&escopo);
         QVERIFY(!e.configurado());
         QCOMPARE(e.notas().size(), 1);
@@ -266,13 +265,12 @@ private Q_SLOTS:
         AmbienteTeste ambiente;
         EndpointVelocidade endpoint(ambiente);
         const auto en = carregarLocalizacoes({QStringLiteral("en"), QString()});
-        MensagensQml mensagens(carregarLocalizacoes({QStringLiteral("en"), QString()}));
+        const auto textos = teste::localizacoesCom(carregarLocalizacoes({QStringLiteral("en"), QString()}));
         TesteRede teste(&ambiente.armazem());
         teste.definirOpcoes(opcoesRede());
 
         EstadoEcraTesteRede e;
-        e.definirMensagens(&mensagens);
-        EscopoApp escopo({.testeRede = &teste});
+        EscopoApp escopo({.testeRede = &teste, .localizacoes = textos.get()});
         e.definirEscopo(&escopo);
         // The stored result was asked for, once.
         QVERIFY(e.carregamentoPedido());
@@ -347,12 +345,11 @@ private Q_SLOTS:
             QString::fromLatin1(TesteRede::chave),
             QString::fromStdString(classificarVelocidade(jitter, ping, 30, quando).paraJson().dump()));
         const auto en = carregarLocalizacoes({QStringLiteral("en"), QString()});
-        MensagensQml mensagens(carregarLocalizacoes({QStringLiteral("en"), QString()}));
+        const auto textos = teste::localizacoesCom(carregarLocalizacoes({QStringLiteral("en"), QString()}));
         TesteRede teste(&ambiente.armazem());
         EstadoEcraTesteRede e;
         e.definirAgora(agora);
-        e.definirMensagens(&mensagens);
-        EscopoApp escopo({.testeRede = &teste});
+        EscopoApp escopo({.testeRede = &teste, .localizacoes = textos.get()});
         e.definirEscopo(&escopo);
         QStringList vistos;
         for (const QVariant &n : e.notas()) {
@@ -375,13 +372,12 @@ private Q_SLOTS:
         AmbienteTeste ambiente;
         ambiente.armazem().gravarTexto(QString::fromLatin1(TesteRede::chave),
                                        QString::fromStdString(classificarVelocidade(3, 15, 87.6).paraJson().dump()));
-        MensagensQml mensagens(carregarLocalizacoes({QStringLiteral("en"), QString()}));
+        const auto textos = teste::localizacoesCom(carregarLocalizacoes({QStringLiteral("en"), QString()}));
         TesteRede teste(&ambiente.armazem());
         ResumosDefinicoes r;
-        r.definirMensagens(&mensagens);
+        teste::darEscopo(r, {.localizacoes = textos.get()});
         QCOMPARE(r.resumo(QStringLiteral("rede")), QStringLiteral("Not measured"));
-        EscopoApp escopo({.testeRede = &teste});
-        r.definirEscopo(&escopo);
+        teste::acrescentarAoEscopo(r, [&teste](ServicosApp &s) { s.testeRede = &teste; });
         QVERIFY(teste.carregado());
         QCOMPARE(r.resumo(QStringLiteral("rede")), QStringLiteral("88 Mbps"));
 
@@ -389,8 +385,8 @@ private Q_SLOTS:
         teste.definirOpcoes(opcoesRede());
         aguardar(teste.executar(), 30000);
         QVERIFY(!teste.erro());
-        QCOMPARE(r.resumo(QStringLiteral("rede")),
-                 mensagens.localizacoes().mbps(mensagens.localizacoes().formatarNumero(teste.resultado()->mbps, 0)));
+        const AppLocalizations &ingles = textos->mensagens()->localizacoes();
+        QCOMPARE(r.resumo(QStringLiteral("rede")), ingles.mbps(ingles.formatarNumero(teste.resultado()->mbps, 0)));
     }
 
     // --------------------------------------------------- the provider test page

@@ -43,8 +43,10 @@ namespace {
 
 using Tipo = Definicoes::TipoCategoria;
 
-MensagensQml *ingles(QObject *dono) {
-    return new MensagensQml(carregarLocalizacoes({QStringLiteral("en"), QString()}), dono);
+Localizacoes *ingles(QObject *dono) {
+    auto *localizacoes = new Localizacoes(nullptr, dono);
+    localizacoes->substituir(carregarLocalizacoes({QStringLiteral("en"), QString()}));
+    return localizacoes;
 }
 
 ConteudoFalso pequeno() { return ConteudoFalso{.canais = 6, .filmes = 8, .series = 4, .comuns = 2}; }
@@ -76,7 +78,7 @@ struct Cena {
     Definicoes *definicoes = nullptr;
     ControladorCatalogo *catalogo = nullptr;
     ServicoAparelho *aparelho = nullptr;
-    MensagensQml *mensagens = nullptr;
+    Localizacoes *localizacoes = nullptr;
 
     Cena() {
         conta.apontar(ambiente);
@@ -87,7 +89,7 @@ struct Cena {
         aparelho = new ServicoAparelho(std::nullopt, std::make_unique<ClienteConta>(),
                                        std::make_unique<IdentidadeAparelho>(), {}, &dono);
         aparelho->definirArmazem(&ambiente.armazem());
-        mensagens = ingles(&dono);
+        localizacoes = ingles(&dono);
     }
     ~Cena() { aguardar(definicoes->aguardarGravacoes()); }
 
@@ -110,13 +112,13 @@ struct Cena {
     template <typename E> E *pagina() {
         auto *e = new E(&dono);
         e->definirEscopo(
-            new EscopoApp({.catalogo = catalogo, .definicoes = definicoes, .aparelho = aparelho}, e));
-        e->definirMensagens(mensagens);
+            new EscopoApp({.catalogo = catalogo, .definicoes = definicoes, .aparelho = aparelho, .localizacoes = localizacoes},
+                          e));
         e->definirRelogio(&relogio);
         e->definirOpcoesCarga(opcoes());
         return e;
     }
-    const AppLocalizations &m() const { return mensagens->localizacoes(); }
+    const AppLocalizations &m() const { return localizacoes->mensagens()->localizacoes(); }
 };
 
 // A catalogue installed by hand: titles and channels of sources a and b.
@@ -507,8 +509,7 @@ private Q_SLOTS:
         auto *definicoes = new Definicoes(&ambiente.armazem(), &dono);
         aguardar(definicoes->carregar(QStringLiteral("p1"), {QStringLiteral("p1")}));
         EstadoEcraReproducao pagina;
-        pagina.definirEscopo(new EscopoApp({.definicoes = definicoes}, &dono));
-        pagina.definirMensagens(ingles(&dono));
+        pagina.definirEscopo(new EscopoApp({.definicoes = definicoes, .localizacoes = ingles(&dono)}, &dono));
         pagina.definirClasseAparelho(ClasseAparelho::desktop);
         const AppLocalizations &m = pagina.mensagens()->localizacoes();
         QCOMPARE(pagina.rotuloLegenda(), m.desligadas());
@@ -575,8 +576,7 @@ private Q_SLOTS:
         auto *definicoes = new Definicoes(&ambiente.armazem(), &dono);
         aguardar(definicoes->carregar(QStringLiteral("p1"), {QStringLiteral("p1")}));
         EstadoEcraReproducao pagina;
-        pagina.definirEscopo(new EscopoApp({.definicoes = definicoes}, &dono));
-        pagina.definirMensagens(ingles(&dono));
+        pagina.definirEscopo(new EscopoApp({.definicoes = definicoes, .localizacoes = ingles(&dono)}, &dono));
         QVERIFY(!pagina.playerInterno());
     }
 
@@ -627,8 +627,7 @@ private Q_SLOTS:
         aguardar(definicoes->carregar(QStringLiteral("p1"), {QStringLiteral("p1")}));
         EstadoEcraSeccoesHome pagina;
         QAbstractItemModelTester tester(pagina.linhas(), QAbstractItemModelTester::FailureReportingMode::QtTest);
-        pagina.definirEscopo(new EscopoApp({.definicoes = definicoes}, &dono));
-        pagina.definirMensagens(ingles(&dono));
+        pagina.definirEscopo(new EscopoApp({.definicoes = definicoes, .localizacoes = ingles(&dono)}, &dono));
         const AppLocalizations &m = pagina.mensagens()->localizacoes();
         const auto chaves = [&pagina] {
             QStringList l;
@@ -732,8 +731,7 @@ private Q_SLOTS:
         auto *definicoes = new Definicoes(&ambiente.armazem(), &dono);
         aguardar(definicoes->carregar(QStringLiteral("p1"), {QStringLiteral("p1")}));
         EstadoEcraSeccoesHome pagina;
-        pagina.definirEscopo(new EscopoApp({.definicoes = definicoes}, &dono));
-        pagina.definirMensagens(ingles(&dono));
+        pagina.definirEscopo(new EscopoApp({.definicoes = definicoes, .localizacoes = ingles(&dono)}, &dono));
         QCOMPARE(definicoes->seccoesHomeAtivas(), (QStringList{"continuar", "antiga"}));
         QCOMPARE(pagina.linhas()->linha(0).value("titulo").toString(), pagina.mensagens()->localizacoes().noInicio(2));
         QCOMPARE(pagina.linhas()->linha(1).value("chave").toString(), QStringLiteral("continuar"));

@@ -1,6 +1,7 @@
 // The collection, person and section pages' decisions over the real catalogue
 // controller and the real per-profile stores: which titles, in which order,
 // under which heading, where the focus starts, and what opening a title does.
+#include "escopo_teste.h"
 #include "ambiente_teste.h"
 #include "aguardar.h"
 #include "perfis_teste.h"
@@ -60,15 +61,16 @@ struct Lojas {
     SinaisGosto sinais{ambiente.armazem(), relogio};
     ListaPerfis perfis{ambiente.armazem(), QStringLiteral("Principal"), relogio};
     Roteador roteador{QStringLiteral("/home"), {}};
-    std::unique_ptr<MensagensQml> mensagens =
-        std::make_unique<MensagensQml>(carregarLocalizacoes({QStringLiteral("en"), {}}));
+    std::unique_ptr<Localizacoes> localizacoes =
+        teste::localizacoesCom(carregarLocalizacoes({QStringLiteral("en"), {}}));
     EscopoApp escopo{{.catalogo = &catalogo,
                       .roteador = &roteador,
                       .perfis = &perfis,
                       .progresso = &progresso,
                       .definicoes = &definicoes,
                       .favoritos = &favoritos,
-                      .sinais = &sinais}};
+                      .sinais = &sinais,
+                      .localizacoes = localizacoes.get()}};
 
     explicit Lojas(std::vector<TituloPtr> titulos) {
         aguardar(perfis.carregar());
@@ -78,7 +80,6 @@ struct Lojas {
         QObject::connect(&perfis, &ListaPerfis::mudou, &catalogo, &ControladorCatalogo::verificarLimiteIdade);
         catalogo.aplicarCatalogo(std::move(titulos), {}, {});
     }
-    void ligar(EstadoPaginaTitulos &e) { e.definirMensagens(mensagens.get()); }
     // The current profile becomes one limited to `idade`.
     void perfilInfantil(int idade) {
         QVERIFY(perfis.adicionar(perfil(QStringLiteral("p2"), QStringLiteral("Miúdos"), TipoPerfil::kids,
@@ -112,7 +113,6 @@ private Q_SLOTS:
                  titulo("x", 9, {}, 2001, 11), titulo("adulto", 7, {}, 2015, 10, QStringLiteral("18"))});
         EstadoEcraColecao e;
         QAbstractItemModelTester m(e.titulos(), QAbstractItemModelTester::FailureReportingMode::QtTest);
-        l.ligar(e);
         e.definirIdColecao(10);
         e.definirIndice(2);
         e.definirEscopo(&l.escopo);
@@ -186,7 +186,6 @@ private Q_SLOTS:
         l.sinais.alternarGenero(QStringLiteral("Drama"));
         EstadoEcraSeccao e;
         QAbstractItemModelTester m(e.titulos(), QAbstractItemModelTester::FailureReportingMode::QtTest);
-        l.ligar(e);
         e.definirIdSeccao(id);
         e.definirIndice(5);
         e.definirEscopo(&l.escopo);
@@ -207,7 +206,6 @@ private Q_SLOTS:
                  comTmdb(titulo("livre", 6, {"Drama"}), 101),
                  comTmdb(titulo("adulto", 8, {"Drama"}, 2020, std::nullopt, QStringLiteral("18")), 102)});
         EstadoEcraSeccao e;
-        l.ligar(e);
         e.definirIdSeccao(QStringLiteral("recom:alvo"));
         e.definirEscopo(&l.escopo);
         QCOMPARE(e.idsMostrados(), (QStringList{"livre", "adulto"}));
@@ -221,7 +219,6 @@ private Q_SLOTS:
         Lojas l({titulo("a", 7), titulo("b", 8)});
         l.progresso.registarENotificar(QStringLiteral("a"), std::chrono::hours(1), 0.2);
         EstadoEcraSeccao e;
-        l.ligar(e);
         e.definirIdSeccao(QStringLiteral("continuar"));
         e.definirEscopo(&l.escopo);
         QVERIFY(e.comRemover());
@@ -233,7 +230,6 @@ private Q_SLOTS:
     void pessoaDesconhecidaNaoProcura() {
         Lojas l({titulo("a", 7)});
         EstadoEcraPessoa e;
-        l.ligar(e);
         e.definirChavePessoa(QStringLiteral("ninguem-conhecido"));
         e.definirEscopo(&l.escopo);
         QVERIFY(!e.encontrada());
@@ -264,7 +260,6 @@ private Q_SLOTS:
                                 {QStringLiteral("filmografiaAdulta"), QStringLiteral("filmografiaLivre")});
         EstadoEcraPessoa e;
         QAbstractItemModelTester m(e.titulos(), QAbstractItemModelTester::FailureReportingMode::QtTest);
-        l.ligar(e);
         e.definirChavePessoa(QStringLiteral("ana-moura"));
         e.definirEscopo(&l.escopo);
         QCOMPARE(e.procurasIniciadas(), 0);
@@ -284,7 +279,6 @@ private Q_SLOTS:
                                    {{QStringLiteral("ana-moura"),
                                      InfoPessoa{QStringLiteral("Ana Moura"), QStringLiteral("Realizador"), {}}}});
         EstadoEcraPessoa e;
-        l.ligar(e);
         e.definirChavePessoa(QStringLiteral("ana-moura"));
         e.definirEscopo(&l.escopo);
         QVERIFY(e.encontrada());

@@ -140,8 +140,9 @@ private Q_SLOTS:
         estado->partes().desistirReligar();
         QTRY_VERIFY(!palco.item("ecraPlayer"));
         QTRY_VERIFY(palco.item("avisoApp") && palco.item("avisoApp")->isVisible());
+        // In the start's language: the system's, Brazilian Portuguese.
         QCOMPARE(palco.item("textoAvisoApp")->property("text").toString(),
-                 QStringLiteral("Não foi possível ligar a este canal. Tente mais tarde."));
+                 QStringLiteral("Não foi possível conectar a este canal. Tente novamente mais tarde."));
         guardar(palco, QStringLiteral("desistencia"));
         AvisosApp::processo().esconder();
         emBaixo_ = false;

@@ -2,6 +2,7 @@
 // real catalogue controller put in each load state: what bar the splash shows, how the start-up bar moves, what the
 // refinement banner says (and hides while a video plays), when the demo chip shows.
 #include "aguardar.h"
+#include "escopo_teste.h"
 
 #include "catalogue/acesso_partes_catalogo.h"
 #include "catalogue/controlador_catalogo.h"
@@ -28,7 +29,7 @@ private Q_SLOTS:
     void ecraDeCarregamentoSegueALeituraDoSnapshot() {
         ControladorCatalogo c;
         VistaCarregamentoCatalogo vista;
-        vista.definirCatalogo(&c);
+        teste::darEscopo(vista, {.catalogo = &c});
         // First load without caches: the bar runs without end.
         AcessoPartesCatalogo::carga(c).definirACarregar(true);
         c.notificar();
@@ -84,8 +85,7 @@ private Q_SLOTS:
         ControladorCatalogo c(opcoes);
         Localizacoes localizacoes(nullptr);
         VistaAvisoAfinacao aviso;
-        aviso.definirCatalogo(&c);
-        aviso.definirMensagens(localizacoes.mensagens());
+        teste::darEscopo(aviso, {.catalogo = &c, .localizacoes = &localizacoes});
         QVERIFY(!aviso.visivel());
 
         // Refining with nothing to refine yet: 0 of 0, 0%.
@@ -125,7 +125,7 @@ private Q_SLOTS:
     void chipDoModoDeDemonstracao() {
         ControladorCatalogo c;
         VistaChipModoDemo chip;
-        chip.definirCatalogo(&c);
+        teste::darEscopo(chip, {.catalogo = &c});
         QVERIFY(chip.visivel());
         // A load runs: no chip until it ends with the demo still on screen.
         AcessoPartesCatalogo::carga(c).definirACarregar(true);
@@ -143,7 +143,7 @@ private Q_SLOTS:
         // The controller goes: the views show nothing.
         {
             auto *outro = new ControladorCatalogo;
-            chip.definirCatalogo(outro);
+            teste::darEscopo(chip, {.catalogo = outro});
             QVERIFY(chip.visivel());
             delete outro;
         }

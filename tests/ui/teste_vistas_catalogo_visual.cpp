@@ -5,6 +5,8 @@
 
 #include "catalogue/acesso_partes_catalogo.h"
 #include "catalogue/controlador_catalogo.h"
+#include "l10n/localizacoes_qml.h"
+#include "ui/navegacao/escopo_app.h"
 
 #include <QDir>
 #include <QFont>
@@ -27,10 +29,11 @@ import Zuna
 FundoEcra {
     id: raiz
     required property QtObject catalogo
+    required property QtObject escopo
     barraProgresso: Component {
         BarraProgressoCatalogo { objectName: "barraArranque"; valor: raiz.catalogo.progressoArranque }
     }
-    EcraCarregamentoCatalogo { objectName: "ecra"; anchors.fill: parent; catalogo: raiz.catalogo }
+    EcraCarregamentoCatalogo { objectName: "ecra"; anchors.fill: parent; escopo: raiz.escopo }
 }
 )";
 
@@ -40,7 +43,8 @@ import Zuna
 FundoEcra {
     id: raiz
     required property QtObject catalogo
-    AvisoAfinacao { anchors.fill: parent; catalogo: raiz.catalogo }
+    required property QtObject escopo
+    AvisoAfinacao { anchors.fill: parent; escopo: raiz.escopo }
 }
 )";
 
@@ -50,10 +54,11 @@ import Zuna
 FundoEcra {
     id: raiz
     required property QtObject catalogo
+    required property QtObject escopo
     property string rotaPedida
     ChipModoDemo {
         objectName: "chip"
-        catalogo: raiz.catalogo
+        escopo: raiz.escopo
         roteador: null
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom
@@ -70,6 +75,12 @@ void guardar(const QImage &imagem, const QString &nome, QSize tamanho) {
                             .arg(pasta, nome)
                             .arg(tamanho.width())
                             .arg(tamanho.height())));
+}
+
+// The scene's catalogue, and the record the views take it from.
+QVariantMap propriedades(ControladorCatalogo &c, EscopoApp &escopo) {
+    return {{QStringLiteral("catalogo"), QVariant::fromValue<QObject *>(&c)},
+            {QStringLiteral("escopo"), QVariant::fromValue<QObject *>(&escopo)}};
 }
 
 } // namespace
@@ -96,8 +107,9 @@ private Q_SLOTS:
         {
             ControladorCatalogo c;
             AcessoPartesCatalogo::carga(c).definirACarregar(true);
+            EscopoApp escopo({.catalogo = &c});
             PalcoQml palco(tamanho);
-            QVERIFY(palco.carregar(qmlEcra, {{QStringLiteral("catalogo"), QVariant::fromValue<QObject *>(&c)}}));
+            QVERIFY(palco.carregar(qmlEcra, propriedades(c, escopo)));
             auto *calha = palco.item("barraCarregamento");
             auto *texto = palco.item("textoCarregamento");
             auto *simbolo = palco.item("simboloCarregamento");
@@ -118,8 +130,9 @@ private Q_SLOTS:
             AcessoPartesCatalogo::carga(c).definirARestaurar(true);
             AcessoPartesCatalogo::carga(c).definirProgressoRestauro(0.6);
             AcessoPartesCatalogo::carga(c).definirProgressoArranque(0.0);
+            EscopoApp escopo({.catalogo = &c});
             PalcoQml palco(tamanho);
-            QVERIFY(palco.carregar(qmlEcra, {{QStringLiteral("catalogo"), QVariant::fromValue<QObject *>(&c)}}));
+            QVERIFY(palco.carregar(qmlEcra, propriedades(c, escopo)));
             AcessoPartesCatalogo::carga(c).definirProgressoArranque(0.7);
             c.notificarProgresso();
             auto *barra = palco.item("barraArranque");
@@ -147,8 +160,10 @@ private Q_SLOTS:
         {
             ControladorCatalogo c;
             AcessoPartesCatalogo::afinacao(c).definirProgresso(true, 120, 400);
+            Localizacoes localizacoes(nullptr);
+            EscopoApp escopo({.catalogo = &c, .localizacoes = &localizacoes});
             PalcoQml palco(tamanho);
-            QVERIFY(palco.carregar(qmlAviso, {{QStringLiteral("catalogo"), QVariant::fromValue<QObject *>(&c)}}));
+            QVERIFY(palco.carregar(qmlAviso, propriedades(c, escopo)));
             auto *aviso = palco.item("avisoAfinacao");
             QTRY_COMPARE(aviso->opacity(), 1.0);
             const QRectF caixa = caixaNaCena(aviso);
@@ -169,8 +184,9 @@ private Q_SLOTS:
         // 4. The demo chip, centred 18 from the bottom; its button asks for /ligar.
         {
             ControladorCatalogo c;
+            EscopoApp escopo({.catalogo = &c});
             PalcoQml palco(tamanho);
-            QQuickItem *raiz = palco.carregar(qmlChip, {{QStringLiteral("catalogo"), QVariant::fromValue<QObject *>(&c)}});
+            QQuickItem *raiz = palco.carregar(qmlChip, propriedades(c, escopo));
             QVERIFY(raiz);
             auto *chip = palco.item("chip");
             QVERIFY(chip->isVisible());

@@ -15,7 +15,6 @@ FocusScope {
         id: estado
         objectName: "estadoAtualizacao"
         escopo: EscopoApp
-        mensagens: Localizacoes.mensagens
         continuacao: ecra.continuacao
     }
 

@@ -21,7 +21,6 @@ LinhaNavegacao {
         id: estadoItem
         objectName: "estadoVerificarAtualizacoes"
         escopo: EscopoApp
-        mensagens: Localizacoes.mensagens
     }
 
     Component.onCompleted: estadoItem.aoMostrar()

@@ -42,8 +42,8 @@ void EstadoEcraAtualizacao::tomarServicos(const ServicosApp &s) {
     definirDependencia(this, roteador_, s.roteador);
 }
 
-void EstadoEcraAtualizacao::definirMensagens(MensagensQml *mensagens) {
-    definirDependencia(this, mensagens_, mensagens);
+void EstadoEcraAtualizacao::aoMudarMensagens() {
+    Q_EMIT mudou();
 }
 
 void EstadoEcraAtualizacao::definirContinuacao(const QString &continuacao) {
@@ -52,7 +52,7 @@ void EstadoEcraAtualizacao::definirContinuacao(const QString &continuacao) {
 }
 
 const AppLocalizations *EstadoEcraAtualizacao::textos() const {
-    return mensagens_ ? &mensagens_->localizacoes() : nullptr;
+    return mensagens() ? &mensagens()->localizacoes() : nullptr;
 }
 
 bool EstadoEcraAtualizacao::temOferta() const {

@@ -29,7 +29,6 @@ class Q_DECL_EXPORT EstadoEcraAtualizacao : public ModeloComEscopo {
     Q_OBJECT
     Q_MOC_INCLUDE("l10n/localizacoes_qml.h")
     QML_ELEMENT
-    Q_PROPERTY(zuna::MensagensQml *mensagens READ mensagens WRITE definirMensagens NOTIFY mudou)
     // Where to go when there is nothing to go back to.
     Q_PROPERTY(QString continuacao READ continuacao WRITE definirContinuacao NOTIFY mudou)
     Q_PROPERTY(Fase fase READ fase NOTIFY mudou)
@@ -63,8 +62,6 @@ public:
     explicit EstadoEcraAtualizacao(QObject *parent = nullptr);
     ~EstadoEcraAtualizacao() override;
 
-    MensagensQml *mensagens() const { return mensagens_; }
-    void definirMensagens(MensagensQml *mensagens);
     const QString &continuacao() const { return continuacao_; }
     void definirContinuacao(const QString &continuacao);
 
@@ -116,6 +113,7 @@ Q_SIGNALS:
 private:
     // The checker (followed), the updater and the router come from here.
     void tomarServicos(const ServicosApp &servicos) override;
+    void aoMudarMensagens() override;
     const AppLocalizations *textos() const;
     QString titulo() const;
     QString textoFalha() const;
@@ -124,7 +122,6 @@ private:
     QPointer<VerificadorAtualizacoes> verificador_;
     QPointer<Atualizador> atualizador_;
     QPointer<Roteador> roteador_;
-    QPointer<MensagensQml> mensagens_;
     QString continuacao_;
     Fase fase_ = oferta;
     LojaApp loja_ = LojaApp::microsoft;

@@ -15,8 +15,8 @@ void EstadoItemVerificarAtualizacoes::tomarServicos(const ServicosApp &s) {
     definirDependencia(this, roteador_, s.roteador);
 }
 
-void EstadoItemVerificarAtualizacoes::definirMensagens(MensagensQml *mensagens) {
-    definirDependencia(this, mensagens_, mensagens);
+void EstadoItemVerificarAtualizacoes::aoMudarMensagens() {
+    Q_EMIT mudou();
 }
 
 void EstadoItemVerificarAtualizacoes::aoMostrar() {
@@ -25,14 +25,14 @@ void EstadoItemVerificarAtualizacoes::aoMostrar() {
 }
 
 QString EstadoItemVerificarAtualizacoes::titulo() const {
-    return mensagens_ ? mensagens_->localizacoes().procurarAtualizacoes() : QString();
+    return mensagens() ? mensagens()->localizacoes().procurarAtualizacoes() : QString();
 }
 
 QString EstadoItemVerificarAtualizacoes::subtitulo() const {
-    if (!mensagens_) {
+    if (!mensagens()) {
         return {};
     }
-    const AppLocalizations &l = mensagens_->localizacoes();
+    const AppLocalizations &l = mensagens()->localizacoes();
     if (ocupado_) {
         return l.aProcurarAtualizacoes();
     }

@@ -16,7 +16,6 @@ namespace zuna {
 class Q_DECL_EXPORT EstadoItemVerificarAtualizacoes : public ModeloComEscopo {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(zuna::MensagensQml *mensagens READ mensagens WRITE definirMensagens NOTIFY mudou)
     // The row takes no room without a checker or without a channel.
     Q_PROPERTY(bool visivel READ visivel NOTIFY mudou)
     Q_PROPERTY(bool ocupado READ ocupado NOTIFY mudou)
@@ -25,8 +24,6 @@ class Q_DECL_EXPORT EstadoItemVerificarAtualizacoes : public ModeloComEscopo {
 public:
     explicit EstadoItemVerificarAtualizacoes(QObject *parent = nullptr);
 
-    MensagensQml *mensagens() const { return mensagens_; }
-    void definirMensagens(MensagensQml *mensagens);
 
     bool visivel() const { return verificador_ && verificador_->comCanal(); }
     bool ocupado() const { return ocupado_; }
@@ -44,11 +41,11 @@ Q_SIGNALS:
 private:
     // The checker (followed) and the router come from here.
     void tomarServicos(const ServicosApp &servicos) override;
+    void aoMudarMensagens() override;
     QCoro::Task<> executarVerificacao();
 
     QPointer<VerificadorAtualizacoes> verificador_;
     QPointer<Roteador> roteador_;
-    QPointer<MensagensQml> mensagens_;
     QString textoVersao_;
     bool ocupado_ = false;
     bool semAtualizacao_ = false;

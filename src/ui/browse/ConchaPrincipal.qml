@@ -19,7 +19,6 @@ FocusScope {
     EstadoConchaPrincipal {
         id: estadoConcha
         escopo: EscopoApp
-        mensagens: Localizacoes.mensagens
         compacto: concha.compacto
         focoNaBarra: barraLarga.temFoco
         onPedirFocoBarra: (entrada, aposFrame) => {

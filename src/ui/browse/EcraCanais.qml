@@ -15,7 +15,6 @@ FocusScope {
     EstadoEcraCanais {
         id: estadoCanais
         escopo: EscopoApp
-        mensagens: Localizacoes.mensagens
     }
 
     function focarGrupos() {

@@ -14,7 +14,6 @@ FocusScope {
     EstadoEcraColecao {
         id: estadoColecao
         escopo: EscopoApp
-        mensagens: Localizacoes.mensagens
         idColecao: ecra.idColecao
         indice: ecra.indice
     }

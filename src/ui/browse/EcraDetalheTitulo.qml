@@ -27,7 +27,6 @@ FocusScope {
         onTemporadaEscolhida: Foco.executarAposFrame(ecra, () => episodios.irParaInicio())
         idTitulo: ecra.idTitulo
         escopo: EscopoApp
-        mensagens: Localizacoes.mensagens
         compacto: ecra.compacto
     }
 

@@ -17,7 +17,6 @@ FocusScope {
     EstadoEcraFilmesSeries {
         id: estadoVod
         escopo: EscopoApp
-        mensagens: Localizacoes.mensagens
         tipo: ecra.tipo
         visivel: ecra.visible && (EscopoApp.roteador === null
                                   || EscopoApp.roteador.localizacao.startsWith(ecra.rota))

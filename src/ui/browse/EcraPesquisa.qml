@@ -21,7 +21,6 @@ FocusScope {
     EstadoEcraPesquisa {
         id: estadoPesquisa
         escopo: EscopoApp
-        mensagens: Localizacoes.mensagens
         classeAparelho: Foco.classeAparelho
         visivel: ecra.visible
         consulta: ecra.consultaInicial

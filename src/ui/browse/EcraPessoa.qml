@@ -14,7 +14,6 @@ FocusScope {
     EstadoEcraPessoa {
         id: estadoPessoa
         escopo: EscopoApp
-        mensagens: Localizacoes.mensagens
         chavePessoa: ecra.chavePessoa
     }
 

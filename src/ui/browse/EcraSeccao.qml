@@ -15,7 +15,6 @@ FocusScope {
     EstadoEcraSeccao {
         id: estadoSeccao
         escopo: EscopoApp
-        mensagens: Localizacoes.mensagens
         idSeccao: ecra.idSeccao
         indice: ecra.indice
     }

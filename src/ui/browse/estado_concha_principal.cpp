@@ -108,12 +108,10 @@ void EstadoConchaPrincipal::tomarServicos(const ServicosApp &servicos) {
     avaliarPortao();
 }
 
-MensagensQml *EstadoConchaPrincipal::mensagensQml() const { return mensagens_; }
-
-void EstadoConchaPrincipal::definirMensagens(MensagensQml *mensagens) {
-    mensagens_ = mensagens;
+void EstadoConchaPrincipal::aoMudarMensagens() {
     Q_EMIT dependenciasMudaram();
 }
+
 
 QString EstadoConchaPrincipal::nomePerfilAtual() const {
     const auto atual = perfis_ ? perfis_->perfilAtual() : std::nullopt;
@@ -391,13 +389,13 @@ void EstadoConchaPrincipal::abrirMenuOrdenacao(QQuickItem *ancora) {
         const QString chave = m.value(QStringLiteral("chave")).toString();
         OpcaoEscolha opcao;
         opcao.valor = m.value(QStringLiteral("valor"));
-        opcao.rotulo = textoDe(mensagens_, chave);
+        opcao.rotulo = textoDe(mensagens(), chave);
         opcoes.append(opcao);
         if (m.value(QStringLiteral("selecionado")).toBool()) {
             atual = opcao.valor;
         }
     }
-    const QString titulo = textoDe(mensagens_, QStringLiteral("ordenar"));
+    const QString titulo = textoDe(mensagens(), QStringLiteral("ordenar"));
     iniciarTarefa(perguntarOrdenacao(ordemVod_, tipo, compacto_, QPointer<QQuickItem>(ancora), std::move(opcoes),
                                      std::move(atual), titulo));
 }

@@ -35,8 +35,6 @@ class Q_DECL_EXPORT EstadoConchaPrincipal : public ModeloComEscopo {
     Q_OBJECT
     Q_MOC_INCLUDE("l10n/localizacoes_qml.h")
     QML_ELEMENT
-    // The messages the sort menu's labels come from (Localizacoes.mensagens).
-    Q_PROPERTY(zuna::MensagensQml *mensagens READ mensagensQml WRITE definirMensagens NOTIFY dependenciasMudaram)
     // The current profile's name; "" without a profile.
     Q_PROPERTY(QString nomePerfilAtual READ nomePerfilAtual NOTIFY perfilMudou)
     // The current profile as the avatar draws it; null without a profile.
@@ -63,8 +61,6 @@ public:
     explicit EstadoConchaPrincipal(QObject *parent = nullptr);
     ~EstadoConchaPrincipal() override;
 
-    MensagensQml *mensagensQml() const;
-    void definirMensagens(MensagensQml *mensagens);
     QString nomePerfilAtual() const;
     QVariant perfilAtual() const;
     bool compacto() const { return compacto_; }
@@ -121,6 +117,7 @@ Q_SIGNALS:
 private:
     // The router, catalogue, channel history, sort preferences, player manager and profiles.
     void tomarServicos(const ServicosApp &servicos) override;
+    void aoMudarMensagens() override;
     void avaliarPortao();
     bool existeEntrada(int entrada) const;
     Roteador *roteador() const;
@@ -133,7 +130,6 @@ private:
     QPointer<PreferenciasOrdemVod> ordemVod_;
     QPointer<GestorPlayer> player_;
     QPointer<ListaPerfis> perfis_;
-    QPointer<MensagensQml> mensagens_;
     bool compacto_ = false;
     bool deslocado_ = false;
     bool conteudoVisivel_ = true;

@@ -125,7 +125,6 @@ ListaFavoritos *EstadoEcraCanais::favoritos() const { return favoritos_; }
 HistoricoCanais *EstadoEcraCanais::historico() const { return historico_; }
 GestorPlayer *EstadoEcraCanais::gestorPlayer() const { return gestorPlayer_; }
 Roteador *EstadoEcraCanais::roteador() const { return roteador_; }
-MensagensQml *EstadoEcraCanais::mensagens() const { return mensagens_; }
 QAbstractItemModel *EstadoEcraCanais::grupos() const { return grupos_; }
 QAbstractItemModel *EstadoEcraCanais::canais() const { return canais_; }
 
@@ -140,10 +139,7 @@ void EstadoEcraCanais::tomarServicos(const ServicosApp &servicos) {
     reconstruir();
 }
 
-void EstadoEcraCanais::definirMensagens(MensagensQml *m) {
-    if (!trocarDependencia(mensagens_, m)) {
-        return;
-    }
+void EstadoEcraCanais::aoMudarMensagens() {
     Q_EMIT dependenciasMudaram();
     // Labels only: force the group rows to be labelled again.
     chaveGrupos_.reset();
@@ -151,7 +147,7 @@ void EstadoEcraCanais::definirMensagens(MensagensQml *m) {
 }
 
 QString EstadoEcraCanais::texto(const QString &chave, const QVariantList &args) const {
-    return textoDe(mensagens_, chave, args);
+    return textoDe(mensagens(), chave, args);
 }
 
 bool EstadoEcraCanais::temGuia() const {

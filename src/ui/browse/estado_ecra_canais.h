@@ -91,7 +91,6 @@ class Q_DECL_EXPORT EstadoEcraCanais : public ModeloComEscopo {
     Q_OBJECT
     QML_ELEMENT
     Q_MOC_INCLUDE("l10n/localizacoes_qml.h")
-    Q_PROPERTY(zuna::MensagensQml *mensagens READ mensagens WRITE definirMensagens NOTIFY dependenciasMudaram)
     Q_PROPERTY(QAbstractItemModel *grupos READ grupos CONSTANT)
     Q_PROPERTY(QAbstractItemModel *canais READ canais CONSTANT)
     Q_PROPERTY(QString grupoSelecionado READ grupoSelecionado NOTIFY grupoMudou)
@@ -117,8 +116,6 @@ public:
     HistoricoCanais *historico() const;
     GestorPlayer *gestorPlayer() const;
     Roteador *roteador() const;
-    MensagensQml *mensagens() const;
-    void definirMensagens(MensagensQml *m);
 
     QAbstractItemModel *grupos() const;
     QAbstractItemModel *canais() const;
@@ -157,6 +154,7 @@ Q_SIGNALS:
 
 private:
     void tomarServicos(const ServicosApp &servicos) override;
+    void aoMudarMensagens() override;
 
     struct ChaveGrupos {
         ListaCanais canais;
@@ -186,7 +184,6 @@ private:
     QPointer<HistoricoCanais> historico_;
     QPointer<GestorPlayer> gestorPlayer_;
     QPointer<Roteador> roteador_;
-    QPointer<MensagensQml> mensagens_;
 
     QString selecionado_ = grupoTodos;
     // The selection the group rows show (the channels follow it through their key).

@@ -79,15 +79,11 @@ void EstadoEcraDetalheTitulo::tomarServicos(const ServicosApp &servicos) {
     this->reconstruir();
 }
 
-MensagensQml *EstadoEcraDetalheTitulo::mensagens() const { return mensagens_; }
-
-void EstadoEcraDetalheTitulo::definirMensagens(MensagensQml *m) {
-    if (!trocarDependencia(mensagens_, m)) {
-        return;
-    }
+void EstadoEcraDetalheTitulo::aoMudarMensagens() {
     Q_EMIT dependenciasMudaram();
     Q_EMIT mudou();
 }
+
 
 void EstadoEcraDetalheTitulo::definirIdTitulo(const QString &id) {
     if (id == id_) {
@@ -106,7 +102,7 @@ void EstadoEcraDetalheTitulo::definirIdTitulo(const QString &id) {
     reconstruir();
 }
 
-const AppLocalizations &EstadoEcraDetalheTitulo::textos() const { return localizacoesDe(mensagens_.data()); }
+const AppLocalizations &EstadoEcraDetalheTitulo::textos() const { return localizacoesDe(mensagens()); }
 
 QDateTime EstadoEcraDetalheTitulo::agora() const { return QDateTime::fromMSecsSinceEpoch(relogio_->agoraMs()); }
 

@@ -51,7 +51,6 @@ class Q_DECL_EXPORT EstadoEcraDetalheTitulo : public ModeloComEscopo {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString idTitulo READ idTitulo WRITE definirIdTitulo NOTIFY mudou)
-    Q_PROPERTY(zuna::MensagensQml *mensagens READ mensagens WRITE definirMensagens NOTIFY dependenciasMudaram)
     // The page lays out compactly (phones and tablets): its episodes sheet is then a touch one.
     Q_PROPERTY(bool compacto READ compacto WRITE definirCompacto NOTIFY compactoMudou)
 
@@ -113,8 +112,6 @@ public:
     HistoricoSorteio *sorteio() const { return sorteio_; }
     Roteador *roteador() const { return roteador_; }
     GestorPlayer *gestorPlayer() const { return gestorPlayer_; }
-    MensagensQml *mensagens() const;
-    void definirMensagens(MensagensQml *m);
     bool compacto() const { return compacto_; }
     void definirCompacto(bool c);
     // What the episodes sheet is told about the device (compact pages open the touch sheet).
@@ -212,6 +209,7 @@ Q_SIGNALS:
 
 private:
     void tomarServicos(const ServicosApp &servicos) override;
+    void aoMudarMensagens() override;
     void pedirTemporadas();
     void acertarTemporada();
     void calcularRelacionados();
@@ -236,7 +234,6 @@ private:
     QPointer<HistoricoSorteio> sorteio_;
     QPointer<Roteador> roteador_;
     QPointer<GestorPlayer> gestorPlayer_;
-    QPointer<MensagensQml> mensagens_;
     const Relogio *relogio_;
     SorteadorIndice sorteador_;
     EscolhaFonte escolhaFonte_;

@@ -124,7 +124,6 @@ ControladorCatalogo *EstadoEcraFilmesSeries::catalogo() const { return catalogo_
 Definicoes *EstadoEcraFilmesSeries::definicoes() const { return definicoes_; }
 PreferenciasOrdemVod *EstadoEcraFilmesSeries::ordemVod() const { return ordemVod_; }
 Roteador *EstadoEcraFilmesSeries::roteador() const { return roteador_; }
-MensagensQml *EstadoEcraFilmesSeries::mensagens() const { return mensagens_; }
 
 void EstadoEcraFilmesSeries::tomarServicos(const ServicosApp &servicos) {
     seguirLoja(this, catalogo_, servicos.catalogo, &EstadoEcraFilmesSeries::reconstruir);
@@ -135,11 +134,9 @@ void EstadoEcraFilmesSeries::tomarServicos(const ServicosApp &servicos) {
     reconstruir();
 }
 
-void EstadoEcraFilmesSeries::definirMensagens(MensagensQml *m) {
-    if (trocarDependencia(mensagens_, m)) {
-        Q_EMIT dependenciasMudaram();
-        Q_EMIT filtrosMudaram();
-    }
+void EstadoEcraFilmesSeries::aoMudarMensagens() {
+    Q_EMIT dependenciasMudaram();
+    Q_EMIT filtrosMudaram();
 }
 
 void EstadoEcraFilmesSeries::definirTipo(const QString &tipo) {
@@ -270,7 +267,7 @@ void EstadoEcraFilmesSeries::reconstruir() {
 
 QStringList EstadoEcraFilmesSeries::rotulosChips() const {
     const auto texto = [this](const char *chave) {
-        return textoDe(mensagens_, QString::fromLatin1(chave));
+        return textoDe(mensagens(), QString::fromLatin1(chave));
     };
     QStringList r;
     switch (modo_) {

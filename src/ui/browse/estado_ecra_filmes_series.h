@@ -79,7 +79,6 @@ class Q_DECL_EXPORT EstadoEcraFilmesSeries : public ModeloComEscopo {
     QML_ELEMENT
     Q_MOC_INCLUDE("l10n/localizacoes_qml.h")
     Q_MOC_INCLUDE("ui/browse/modelos_home.h")
-    Q_PROPERTY(zuna::MensagensQml *mensagens READ mensagens WRITE definirMensagens NOTIFY dependenciasMudaram)
     // "filme" or "serie".
     Q_PROPERTY(QString tipo READ tipo WRITE definirTipo NOTIFY tipoMudou)
     // The tab is the shell's active one and its page the top one.
@@ -101,8 +100,6 @@ public:
     Definicoes *definicoes() const;
     PreferenciasOrdemVod *ordemVod() const;
     Roteador *roteador() const;
-    MensagensQml *mensagens() const;
-    void definirMensagens(MensagensQml *m);
     QString tipo() const { return tipo_ == TipoTitulo::serie ? QStringLiteral("serie") : QStringLiteral("filme"); }
     void definirTipo(const QString &tipo);
     bool visivel() const { return visivel_; }
@@ -131,6 +128,7 @@ Q_SIGNALS:
 
 private:
     void tomarServicos(const ServicosApp &servicos) override;
+    void aoMudarMensagens() override;
 
     struct ChaveTipo {
         const void *lista = nullptr;
@@ -154,7 +152,6 @@ private:
     QPointer<Definicoes> definicoes_;
     QPointer<PreferenciasOrdemVod> ordemVod_;
     QPointer<Roteador> roteador_;
-    QPointer<MensagensQml> mensagens_;
 
     TipoTitulo tipo_ = TipoTitulo::filme;
     bool visivel_ = false;

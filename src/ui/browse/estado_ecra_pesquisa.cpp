@@ -80,7 +80,6 @@ EstadoEcraPesquisa::~EstadoEcraPesquisa() { agenda_.cancelarTodos(); }
 ControladorCatalogo *EstadoEcraPesquisa::catalogo() const { return catalogo_; }
 Definicoes *EstadoEcraPesquisa::definicoes() const { return definicoes_; }
 Roteador *EstadoEcraPesquisa::roteador() const { return roteador_; }
-MensagensQml *EstadoEcraPesquisa::mensagens() const { return mensagens_; }
 
 void EstadoEcraPesquisa::tomarServicos(const ServicosApp &servicos) {
     seguirLoja(this, catalogo_, servicos.catalogo, &EstadoEcraPesquisa::reconstruir);
@@ -90,11 +89,9 @@ void EstadoEcraPesquisa::tomarServicos(const ServicosApp &servicos) {
     reconstruir();
 }
 
-void EstadoEcraPesquisa::definirMensagens(MensagensQml *m) {
-    if (trocarDependencia(mensagens_, m)) {
-        Q_EMIT dependenciasMudaram();
-        Q_EMIT resultadosMudaram();
-    }
+void EstadoEcraPesquisa::aoMudarMensagens() {
+    Q_EMIT dependenciasMudaram();
+    Q_EMIT resultadosMudaram();
 }
 
 void EstadoEcraPesquisa::definirVisivel(bool v) {
@@ -127,7 +124,7 @@ void EstadoEcraPesquisa::digitar(const QString &texto) {
 void EstadoEcraPesquisa::submeter(const QString &texto) { definirConsulta(texto); }
 
 QString EstadoEcraPesquisa::texto(const QString &chave, const QVariantList &args) const {
-    return textoDe(mensagens_, chave, args);
+    return textoDe(mensagens(), chave, args);
 }
 
 EstadoEcraPesquisa::ChaveIndice EstadoEcraPesquisa::chaveAtual() const {

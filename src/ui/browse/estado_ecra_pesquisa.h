@@ -50,7 +50,6 @@ class Q_DECL_EXPORT EstadoEcraPesquisa : public ModeloComEscopo {
     QML_ELEMENT
     Q_MOC_INCLUDE("l10n/localizacoes_qml.h")
     Q_MOC_INCLUDE("ui/browse/modelos_home.h")
-    Q_PROPERTY(zuna::MensagensQml *mensagens READ mensagens WRITE definirMensagens NOTIFY dependenciasMudaram)
     // The screen is on screen: timers' results are applied only then.
     Q_PROPERTY(bool visivel READ visivel WRITE definirVisivel NOTIFY visivelMudou)
     // The query as typed; set at once (the route) or through digitar().
@@ -88,8 +87,6 @@ public:
     ControladorCatalogo *catalogo() const;
     Definicoes *definicoes() const;
     Roteador *roteador() const;
-    MensagensQml *mensagens() const;
-    void definirMensagens(MensagensQml *m);
     bool visivel() const { return visivel_; }
     void definirVisivel(bool v);
     QString consulta() const { return consulta_; }
@@ -130,6 +127,7 @@ Q_SIGNALS:
 
 private:
     void tomarServicos(const ServicosApp &servicos) override;
+    void aoMudarMensagens() override;
     enum Prazo { digitacao, procura, validade };
     // What an index was built under: the catalogue's revision, the settings'
     // revision and the profile's age limit (the catalogue's key of it).
@@ -160,7 +158,6 @@ private:
     QPointer<ControladorCatalogo> catalogo_;
     QPointer<Definicoes> definicoes_;
     QPointer<Roteador> roteador_;
-    QPointer<MensagensQml> mensagens_;
     bool visivel_ = true;
     QString consulta_;
     QString digitada_;

@@ -65,7 +65,6 @@ EstadoPaginaTitulos::~EstadoPaginaTitulos() = default;
 ControladorCatalogo *EstadoPaginaTitulos::catalogo() const { return catalogo_; }
 ListaPerfis *EstadoPaginaTitulos::perfis() const { return perfis_; }
 Roteador *EstadoPaginaTitulos::roteador() const { return roteador_; }
-MensagensQml *EstadoPaginaTitulos::mensagens() const { return mensagens_; }
 
 template <typename T>
 void EstadoPaginaTitulos::seguir(QPointer<T> &membro, T *valor) {
@@ -82,15 +81,13 @@ void EstadoPaginaTitulos::tomarServicos(const ServicosApp &servicos) {
     reconstruir();
 }
 
-void EstadoPaginaTitulos::definirMensagens(MensagensQml *m) {
-    if (trocarDependencia(mensagens_, m)) {
-        Q_EMIT dependenciasMudaram();
-        reconstruir();
-    }
+void EstadoPaginaTitulos::aoMudarMensagens() {
+    Q_EMIT dependenciasMudaram();
+    reconstruir();
 }
 
 QString EstadoPaginaTitulos::texto(const QString &chave, const QVariantList &args) const {
-    return textoDe(mensagens_, chave, args);
+    return textoDe(mensagens(), chave, args);
 }
 
 std::optional<Perfil> EstadoPaginaTitulos::perfilAtual() const {

@@ -55,7 +55,6 @@ class Q_DECL_EXPORT EstadoPaginaTitulos : public ModeloComEscopo {
     QML_ANONYMOUS
     Q_MOC_INCLUDE("l10n/localizacoes_qml.h")
     Q_MOC_INCLUDE("ui/browse/modelos_home.h")
-    Q_PROPERTY(zuna::MensagensQml *mensagens READ mensagens WRITE definirMensagens NOTIFY dependenciasMudaram)
     Q_PROPERTY(zuna::ModeloTitulosLinha *titulos READ titulos CONSTANT)
     Q_PROPERTY(QString titulo READ titulo NOTIFY paginaMudou)
     Q_PROPERTY(int indiceInicial READ indiceInicial NOTIFY paginaMudou)
@@ -68,8 +67,6 @@ public:
     ControladorCatalogo *catalogo() const;
     ListaPerfis *perfis() const;
     Roteador *roteador() const;
-    MensagensQml *mensagens() const;
-    void definirMensagens(MensagensQml *m);
 
     ModeloTitulosLinha *titulos() const { return titulos_; }
     QString titulo() const { return titulo_; }
@@ -97,12 +94,12 @@ protected:
     QPointer<ControladorCatalogo> catalogo_;
     QPointer<ListaPerfis> perfis_;
     QPointer<Roteador> roteador_;
-    QPointer<MensagensQml> mensagens_;
 
 private:
     // Takes the catalogue, the profiles and the router, and what the page
     // itself follows (`seguirServicos`).
     void tomarServicos(const ServicosApp &servicos) override;
+    void aoMudarMensagens() override;
     ModeloTitulosLinha *titulos_;
     QString titulo_;
     int indiceInicial_ = 0;

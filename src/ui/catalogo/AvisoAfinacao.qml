@@ -2,19 +2,18 @@
 // refinement in the background and then shows its outcome. The root view's
 // overlay lays it over every screen (fill the overlay with it); it keeps to
 // the bottom-left corner.
-//   catalogo: the catalogue controller (the scope's unless given). insetFundo: the bottom system inset
-//   (compact layout).
+//   escopo: the scope record whose catalogue controller it follows (`EscopoApp` unless given).
+//   insetFundo: the bottom system inset (compact layout).
 import QtQuick
 import Zuna
 
 Item {
     id: raiz
 
-    property QtObject catalogo: EscopoApp.catalogo
+    property QtObject escopo: EscopoApp
     property real insetFundo: 0
     readonly property VistaAvisoAfinacao vista: VistaAvisoAfinacao {
-        catalogo: raiz.catalogo
-        mensagens: Localizacoes.mensagens
+        escopo: raiz.escopo
     }
 
     Item {

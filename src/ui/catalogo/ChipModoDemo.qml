@@ -1,8 +1,8 @@
 // ChipModoDemo: says the demo catalogue is on screen and leads to the connect
 // screen. The browsing shell places it centred at the bottom, `margemFundo`
 // from the bottom edge (above the bottom navigation in the compact layout).
-//   catalogo: the catalogue controller (the scope's unless given). roteador: where "/ligar" is
-//   pushed. abrir(rota): told of the route as it opens. focar(): gives the
+//   escopo: the scope record whose catalogue controller it follows (`EscopoApp` unless given).
+//   roteador: where "/ligar" is pushed. abrir(rota): told of the route as it opens. focar(): gives the
 //   focus to its action (the chip, or the bar's button), when it shows.
 import QtQuick
 import Zuna
@@ -10,13 +10,13 @@ import Zuna
 Item {
     id: raiz
 
-    property QtObject catalogo: EscopoApp.catalogo
+    property QtObject escopo: EscopoApp
     // Where the connect screen is opened (the scope's router unless given; none: only `abrir` is told).
     property QtObject roteador: EscopoApp.roteador
     signal abrir(string rota)
     readonly property real margemFundo: Tema.compacto ? 96 : 18
     readonly property VistaChipModoDemo vista: VistaChipModoDemo {
-        catalogo: raiz.catalogo
+        escopo: raiz.escopo
         onAbrirRota: rota => {
             raiz.abrir(rota)
             if (raiz.roteador)

@@ -2,16 +2,16 @@
 // content while nothing usable is installed. The browsing shell shows it in
 // place of a tab's content (its own rule says when); the home screen shows it,
 // 70% of the screen high, while it has no rows.
-//   catalogo: the catalogue controller (the scope's, `EscopoApp.catalogo`, unless given).
+//   escopo: the scope record whose catalogue controller it follows (`EscopoApp` unless given).
 import QtQuick
 import Zuna
 
 Item {
     id: raiz
 
-    property QtObject catalogo: EscopoApp.catalogo
+    property QtObject escopo: EscopoApp
     readonly property VistaCarregamentoCatalogo vista: VistaCarregamentoCatalogo {
-        catalogo: raiz.catalogo
+        escopo: raiz.escopo
     }
 
     ConteudoCarregamentoCatalogo {

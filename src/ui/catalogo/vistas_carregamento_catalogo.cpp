@@ -3,6 +3,7 @@
 #include "catalogue/controlador_catalogo.h"
 #include "catalogue/textos_fase_catalogo.h"
 #include "l10n/localizacoes_qml.h"
+#include "ui/kit/textos_modelo.h"
 
 #include <algorithm>
 
@@ -16,7 +17,11 @@ ControladorCatalogo *ObservadorCatalogo::controlador() const {
     return static_cast<ControladorCatalogo *>(catalogo_.data());
 }
 
-void ObservadorCatalogo::definirCatalogo(ControladorCatalogo *catalogo) {
+void ObservadorCatalogo::tomarServicos(const ServicosApp &servicos) {
+    seguirCatalogo(servicos.catalogo);
+}
+
+void ObservadorCatalogo::seguirCatalogo(ControladorCatalogo *catalogo) {
     auto *novo = qobject_cast<ControladorCatalogo *>(catalogo);
     if (novo == controlador()) {
         return;
@@ -90,14 +95,6 @@ void EstadoBarraProgressoCatalogo::anunciar() {
 
 // --- refinement banner ---------------------------------------------------------------------
 
-void VistaAvisoAfinacao::definirMensagens(MensagensQml *mensagens) {
-    if (mensagens == mensagens_) {
-        return;
-    }
-    mensagens_ = mensagens;
-    atualizar();
-}
-
 bool VistaAvisoAfinacao::visivel() const {
     const ControladorCatalogo *c = controlador();
     if (!c) {
@@ -121,10 +118,10 @@ bool VistaAvisoAfinacao::comPonto() const {
 
 QString VistaAvisoAfinacao::texto() const {
     const ControladorCatalogo *c = controlador();
-    if (!c || !mensagens_) {
+    if (!c) {
         return {};
     }
-    const AppLocalizations &textos = mensagens_->localizacoes();
+    const AppLocalizations &textos = localizacoesDe(mensagens());
     if (const auto fim = c->afinacao().fim()) {
         return *fim == FimDaAfinacao::afinado ? textos.catalogoAfinado() : textos.afinacaoInterrompida();
     }

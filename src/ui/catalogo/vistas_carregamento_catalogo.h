@@ -1,9 +1,11 @@
 // What the four catalogue load views show, decided from the catalogue
 // controller's load state: the loading splash, the start-up progress bar, the
 // refinement banner and the demo-mode chip. Each view model follows the
-// controller it is given and says when it changed; the QML views only lay out
-// and animate what these say.
+// controller of its scope record and says when it changed; the QML views only
+// lay out and animate what these say.
 #pragma once
+
+#include "ui/kit/modelo_com_escopo.h"
 
 #include <QObject>
 #include <QPointer>
@@ -15,19 +17,17 @@
 namespace zuna {
 
 class ControladorCatalogo;
-class MensagensQml;
 
-// Follows one catalogue controller (given as `catalogo`, a `ControladorCatalogo`).
-class Q_DECL_EXPORT ObservadorCatalogo : public QObject {
+// Follows the catalogue controller of its scope record.
+class Q_DECL_EXPORT ObservadorCatalogo : public ModeloComEscopo {
     Q_OBJECT
     Q_MOC_INCLUDE("catalogue/controlador_catalogo.h")
     QML_ANONYMOUS
-    Q_PROPERTY(zuna::ControladorCatalogo *catalogo READ catalogo WRITE definirCatalogo NOTIFY catalogoMudou)
+    Q_PROPERTY(zuna::ControladorCatalogo *catalogo READ catalogo NOTIFY catalogoMudou)
 public:
-    using QObject::QObject;
+    using ModeloComEscopo::ModeloComEscopo;
 
     ControladorCatalogo *catalogo() const;
-    void definirCatalogo(ControladorCatalogo *catalogo);
     ControladorCatalogo *controlador() const;
 
 Q_SIGNALS:
@@ -41,6 +41,10 @@ protected:
     virtual bool seguirProgresso() const { return false; }
 
 private:
+    void tomarServicos(const ServicosApp &servicos) override;
+    void aoMudarMensagens() override { atualizar(); }
+    void seguirCatalogo(ControladorCatalogo *catalogo);
+
     QPointer<ControladorCatalogo> catalogo_;
 };
 
@@ -111,8 +115,6 @@ private:
 class Q_DECL_EXPORT VistaAvisoAfinacao : public ObservadorCatalogo {
     Q_OBJECT
     QML_ELEMENT
-    // The localized messages the texts come from (`Localizacoes.mensagens`).
-    Q_PROPERTY(zuna::MensagensQml *mensagens READ mensagens WRITE definirMensagens NOTIFY mudou)
     Q_PROPERTY(bool visivel READ visivel NOTIFY mudou)
     // A video plays: only the pulsing dot.
     Q_PROPERTY(bool soPonto READ soPonto NOTIFY mudou)
@@ -122,16 +124,11 @@ class Q_DECL_EXPORT VistaAvisoAfinacao : public ObservadorCatalogo {
 public:
     using ObservadorCatalogo::ObservadorCatalogo;
 
-    MensagensQml *mensagens() const { return mensagens_; }
-    void definirMensagens(MensagensQml *mensagens);
     // While refining, or while an outcome is kept and no video plays.
     bool visivel() const;
     bool soPonto() const;
     bool comPonto() const;
     QString texto() const;
-
-private:
-    QPointer<MensagensQml> mensagens_;
 };
 
 // The chip that says the demo catalogue is on screen and leads to the

@@ -20,7 +20,6 @@ FocusScope {
     EstadoEcraAparelhos {
         id: estadoAparelhos
         escopo: EscopoApp
-        mensagens: Localizacoes.mensagens
     }
 
     Component.onCompleted: {

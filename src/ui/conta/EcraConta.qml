@@ -17,7 +17,6 @@ FocusScope {
     EstadoEcraConta {
         id: estadoConta
         escopo: EscopoApp
-        mensagens: Localizacoes.mensagens
         largo: !Tema.compacto
     }
 

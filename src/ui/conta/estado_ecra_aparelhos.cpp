@@ -42,8 +42,8 @@ void EstadoEcraAparelhos::tomarServicos(const ServicosApp &s) {
     Q_EMIT dependenciasMudaram();
 }
 
-void EstadoEcraAparelhos::definirMensagens(MensagensQml *mensagens) {
-    trocarEAvisar(this, mensagens_, mensagens, &EstadoEcraAparelhos::mudou);
+void EstadoEcraAparelhos::aoMudarMensagens() {
+    Q_EMIT mudou();
 }
 
 void EstadoEcraAparelhos::definirRelogio(const Relogio *relogio) {
@@ -54,7 +54,7 @@ void EstadoEcraAparelhos::definirIntervaloContagem(std::chrono::milliseconds int
     temporizador_.setInterval(intervalo);
 }
 
-const AppLocalizations &EstadoEcraAparelhos::textos() const { return localizacoesDe(mensagens_); }
+const AppLocalizations &EstadoEcraAparelhos::textos() const { return localizacoesDe(mensagens()); }
 
 QDateTime EstadoEcraAparelhos::agora() const { return relogio_->agora(); }
 

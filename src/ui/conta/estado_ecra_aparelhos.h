@@ -29,7 +29,6 @@ class ServicoAparelho;
 class Q_DECL_EXPORT EstadoEcraAparelhos : public ModeloComEscopo {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(zuna::MensagensQml *mensagens READ mensagens WRITE definirMensagens NOTIFY mudou)
     Q_PROPERTY(Fase fase READ fase NOTIFY mudou)
     Q_PROPERTY(bool aCarregar READ aCarregar NOTIFY mudou)
     Q_PROPERTY(bool erroCarga READ erroCarga NOTIFY mudou)
@@ -65,8 +64,6 @@ public:
     ~EstadoEcraAparelhos() override;
 
     ServicoAparelho *aparelho() const;
-    MensagensQml *mensagens() const { return mensagens_; }
-    void definirMensagens(MensagensQml *mensagens);
     // Tests: the clock the countdown reads and the period of its ticks.
     void definirRelogio(const Relogio *relogio);
     void definirIntervaloContagem(std::chrono::milliseconds intervalo);
@@ -119,6 +116,7 @@ Q_SIGNALS:
 private:
     // The device service comes from here.
     void tomarServicos(const ServicosApp &servicos) override;
+    void aoMudarMensagens() override;
     static QCoro::Task<> executarRecarga(QPointer<EstadoEcraAparelhos> eu);
     static QCoro::Task<> executarPrevisao(QPointer<EstadoEcraAparelhos> eu, QString codigo);
     static QCoro::Task<> executarConfirmacao(QPointer<EstadoEcraAparelhos> eu, QString codigo);
@@ -130,7 +128,6 @@ private:
     QDateTime agora() const;
 
     QPointer<ServicoAparelho> aparelho_;
-    QPointer<MensagensQml> mensagens_;
     const Relogio *relogio_;
     std::optional<DispositivosConta> dispositivos_;
     bool aCarregar_ = true;

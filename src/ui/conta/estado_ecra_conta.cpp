@@ -45,11 +45,11 @@ void EstadoEcraConta::tomarServicos(const ServicosApp &s) {
     }
 }
 
-SessaoConta *EstadoEcraConta::sessao() const { return sessao_; }
-
-void EstadoEcraConta::definirMensagens(MensagensQml *mensagens) {
-    trocarEAvisar(this, mensagens_, mensagens, &EstadoEcraConta::mudou);
+void EstadoEcraConta::aoMudarMensagens() {
+    Q_EMIT mudou();
 }
+
+SessaoConta *EstadoEcraConta::sessao() const { return sessao_; }
 
 void EstadoEcraConta::definirLargo(bool largo) {
     trocarEAvisar(this, largo_, largo, &EstadoEcraConta::mudou);
@@ -65,7 +65,7 @@ void EstadoEcraConta::definirOpcoesCliente(OpcoesClienteConta opcoes) {
     cliente_ = std::make_shared<ClienteConta>(std::move(opcoes));
 }
 
-const AppLocalizations &EstadoEcraConta::textos() const { return localizacoesDe(mensagens_); }
+const AppLocalizations &EstadoEcraConta::textos() const { return localizacoesDe(mensagens()); }
 
 // --- what the page shows ---------------------------------------------------------------
 

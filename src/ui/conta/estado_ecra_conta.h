@@ -32,7 +32,6 @@ class SessaoConta;
 class Q_DECL_EXPORT EstadoEcraConta : public ModeloComEscopo {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(zuna::MensagensQml *mensagens READ mensagens WRITE definirMensagens NOTIFY mudou)
     // False only on compact layouts: the code card then has no QR code.
     Q_PROPERTY(bool largo READ largo WRITE definirLargo NOTIFY mudou)
     // The device has no key and preparing it failed.
@@ -65,8 +64,6 @@ public:
 
     ServicoAparelho *aparelho() const;
     SessaoConta *sessao() const;
-    MensagensQml *mensagens() const { return mensagens_; }
-    void definirMensagens(MensagensQml *mensagens);
     bool largo() const { return largo_; }
     void definirLargo(bool largo);
     // Tests: the clock, the countdown's period, the page's own client and the portal's address.
@@ -114,6 +111,7 @@ private:
     // The device service (followed: its key, its account) and the session, which
     // says how the device leaves its account once the service has let it go.
     void tomarServicos(const ServicosApp &servicos) override;
+    void aoMudarMensagens() override;
     static QCoro::Task<> executarInicio(QPointer<EstadoEcraConta> eu);
     static QCoro::Task<> executarCodigo(QPointer<EstadoEcraConta> eu);
     static QCoro::Task<> executarSaidaFornecedor(QPointer<EstadoEcraConta> eu);
@@ -123,7 +121,6 @@ private:
 
     QPointer<ServicoAparelho> aparelho_;
     QPointer<SessaoConta> sessao_;
-    QPointer<MensagensQml> mensagens_;
     const Relogio *relogio_;
     std::optional<QString> portal_;
     bool largo_ = true;

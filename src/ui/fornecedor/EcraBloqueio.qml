@@ -17,7 +17,6 @@ FocusScope {
     EstadoEcraBloqueio {
         id: estadoBloqueio
         escopo: EscopoApp
-        mensagens: Localizacoes.mensagens
         compacto: ecra.compacto
     }
 

@@ -22,7 +22,6 @@ Item {
     EstadoAvisosFornecedor {
         id: estadoAvisos
         escopo: EscopoApp
-        mensagens: Localizacoes.mensagens
         compacto: raiz.compacto
         onMudou: if (pilha.depth > 0 && pilha.identidade !== estadoAvisos.identidadeFaixa) pilha.mostrar()
     }

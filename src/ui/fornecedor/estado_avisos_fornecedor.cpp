@@ -23,23 +23,18 @@ EstadoAvisosFornecedor::~EstadoAvisosFornecedor() {
 
 void EstadoAvisosFornecedor::tomarServicos(const ServicosApp &servicos) {
     aparelho_ = servicos.aparelho;
+    if (servicos.avisosFornecedor != controlador_) {
+        controlador_ = servicos.avisosFornecedor;
+        ligarControlador();
+        Q_EMIT mudou();
+    }
     Q_EMIT dependenciasMudaram();
 }
 
-void EstadoAvisosFornecedor::definirMensagens(MensagensQml *mensagens) {
-    mensagens_ = mensagens;
-    Q_EMIT dependenciasMudaram();
-    Q_EMIT mudou();
-}
-
-void EstadoAvisosFornecedor::definirControlador(MensagensFornecedor *controlador) {
-    controlador_ = qobject_cast<MensagensFornecedor *>(controlador);
-    ligarControlador();
+void EstadoAvisosFornecedor::aoMudarMensagens() {
     Q_EMIT dependenciasMudaram();
     Q_EMIT mudou();
 }
-
-MensagensFornecedor *EstadoAvisosFornecedor::controladorQml() const { return controlador(); }
 
 MensagensFornecedor *EstadoAvisosFornecedor::controlador() const {
     return controlador_ ? controlador_.data() : MensagensFornecedor::obter();
@@ -56,7 +51,7 @@ void EstadoAvisosFornecedor::ligarControlador() {
 }
 
 const AppLocalizations *EstadoAvisosFornecedor::textos() const {
-    return &localizacoesDe(mensagens_.data());
+    return &localizacoesDe(mensagens());
 }
 
 void EstadoAvisosFornecedor::iniciar() {

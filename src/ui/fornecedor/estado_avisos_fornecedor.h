@@ -24,9 +24,6 @@ class Q_DECL_EXPORT EstadoAvisosFornecedor : public ModeloComEscopo {
     Q_MOC_INCLUDE("account/mensagens_fornecedor.h")
     Q_MOC_INCLUDE("l10n/localizacoes_qml.h")
     QML_ELEMENT
-    Q_PROPERTY(zuna::MensagensQml *mensagens READ mensagensQml WRITE definirMensagens NOTIFY dependenciasMudaram)
-    // The controller (default: the process's).
-    Q_PROPERTY(zuna::MensagensFornecedor *controlador READ controladorQml WRITE definirControlador NOTIFY dependenciasMudaram)
     Q_PROPERTY(bool compacto MEMBER compacto_ NOTIFY mudou)
 
     Q_PROPERTY(bool visivel READ visivel NOTIFY mudou)
@@ -47,11 +44,6 @@ class Q_DECL_EXPORT EstadoAvisosFornecedor : public ModeloComEscopo {
 public:
     explicit EstadoAvisosFornecedor(QObject *parent = nullptr);
     ~EstadoAvisosFornecedor() override;
-
-    void definirMensagens(MensagensQml *mensagens);
-    void definirControlador(MensagensFornecedor *controlador);
-    MensagensQml *mensagensQml() const { return mensagens_; }
-    MensagensFornecedor *controladorQml() const;
 
     // The view is on screen: starts the controller once (the device id is read
     // from the device service at every fetch).
@@ -82,14 +74,15 @@ Q_SIGNALS:
     void mudou();
 
 private:
-    // The device service comes from the record.
+    // The device service and the notices' controller (the process's when the
+    // record names none) come from the record.
     void tomarServicos(const ServicosApp &servicos) override;
+    void aoMudarMensagens() override;
     MensagensFornecedor *controlador() const;
     const AppLocalizations *textos() const;
     void ligarControlador();
 
     QPointer<ServicoAparelho> aparelho_;
-    QPointer<MensagensQml> mensagens_;
     QPointer<MensagensFornecedor> controlador_;
     QPointer<MensagensFornecedor> iniciadoEm_;
     QMetaObject::Connection ligacao_;

@@ -80,8 +80,7 @@ void EstadoEcraBloqueio::tomarServicos(const ServicosApp &servicos) {
     Q_EMIT mudou();
 }
 
-void EstadoEcraBloqueio::definirMensagens(MensagensQml *mensagens) {
-    mensagens_ = mensagens;
+void EstadoEcraBloqueio::aoMudarMensagens() {
     Q_EMIT dependenciasMudaram();
     Q_EMIT mudou();
 }
@@ -102,7 +101,7 @@ ClienteConta &EstadoEcraBloqueio::cliente() {
 }
 
 const AppLocalizations *EstadoEcraBloqueio::textos() const {
-    return &localizacoesDe(mensagens_.data());
+    return &localizacoesDe(mensagens());
 }
 
 void EstadoEcraBloqueio::definirRelogio(const Relogio *relogio) {

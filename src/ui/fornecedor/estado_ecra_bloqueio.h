@@ -46,8 +46,6 @@ class Q_DECL_EXPORT EstadoEcraBloqueio : public ModeloComEscopo {
     Q_OBJECT
     Q_MOC_INCLUDE("l10n/localizacoes_qml.h")
     QML_ELEMENT
-    // The interface's messages (Localizacoes.mensagens); every text follows it.
-    Q_PROPERTY(zuna::MensagensQml *mensagens READ mensagensQml WRITE definirMensagens NOTIFY dependenciasMudaram)
     Q_PROPERTY(bool compacto READ compacto WRITE definirCompacto NOTIFY mudou)
 
     Q_PROPERTY(bool bloqueado READ bloqueado NOTIFY mudou)
@@ -80,9 +78,7 @@ public:
     explicit EstadoEcraBloqueio(QObject *parent = nullptr);
     ~EstadoEcraBloqueio() override;
 
-    void definirMensagens(MensagensQml *mensagens);
     void definirCompacto(bool compacto);
-    MensagensQml *mensagensQml() const { return mensagens_; }
     bool compacto() const { return compacto_; }
 
     // Tests: shorter timers, a clock for the pair key's remaining time and the
@@ -141,6 +137,7 @@ Q_SIGNALS:
 private:
     // Takes the catalogue, device service, sources, settings and router.
     void tomarServicos(const ServicosApp &servicos) override;
+    void aoMudarMensagens() override;
     void aoMudar();
     void verificarEmFundo(bool silencioso);
     void agendarCodigo(qint64 ms);
@@ -156,7 +153,6 @@ private:
     QPointer<RepositorioFontes> fontes_;
     QPointer<Definicoes> definicoes_;
     QPointer<Roteador> roteador_;
-    QPointer<MensagensQml> mensagens_;
     QMetaObject::Connection ligacaoCatalogo_;
     bool compacto_ = false;
     bool iniciado_ = false;

@@ -1,8 +1,8 @@
-// Where a view model reads its texts. Until QML binds the screen's message
-// object (`Localizacoes.mensagens`) the view model reads the Portuguese
-// (Portugal) fallback, so no path ever puts a message key on screen; the view
-// model that is then given its own object reads its texts again and notifies
-// the properties that carry them.
+// Where a view model reads its texts. Until its scope record holds the app's
+// messages the view model reads the Portuguese (Portugal) fallback, so no path
+// ever puts a message key on screen; when the messages come, or the language
+// changes, the view model reads its texts again and notifies the properties
+// that carry them.
 #pragma once
 
 #include <QString>

@@ -17,7 +17,6 @@ FocusScope {
     EstadoEcraMyZuna {
         id: estadoMyZuna
         escopo: EscopoApp
-        mensagens: Localizacoes.mensagens
         onAviso: (texto) => { ecra.aviso = texto; temporizadorAviso.restart() }
     }
 

@@ -166,7 +166,6 @@ SinaisGosto *EstadoEcraMyZuna::sinais() const { return sinais_; }
 ListaEspera *EstadoEcraMyZuna::listaEspera() const { return listaEspera_; }
 ListaPerfis *EstadoEcraMyZuna::perfis() const { return perfis_; }
 Roteador *EstadoEcraMyZuna::roteador() const { return roteador_; }
-MensagensQml *EstadoEcraMyZuna::mensagens() const { return mensagens_; }
 EstadoDialogoSeguirPessoa *EstadoEcraMyZuna::dialogoSeguir() const { return dialogoSeguir_; }
 EstadoDialogoListaEspera *EstadoEcraMyZuna::dialogoEspera() const { return dialogoEspera_; }
 
@@ -185,18 +184,16 @@ void EstadoEcraMyZuna::tomarServicos(const ServicosApp &servicos) {
     reconstruir();
 }
 
-void EstadoEcraMyZuna::definirMensagens(MensagensQml *m) {
-    if (trocarDependencia(mensagens_, m)) {
-        Q_EMIT dependenciasMudaram();
-        // The feed's texts were read from the messages held before (the
-        // Portuguese fallback until these came): read again, with the same lists.
-        entradas_.reset();
-        reconstruir();
-    }
+void EstadoEcraMyZuna::aoMudarMensagens() {
+    Q_EMIT dependenciasMudaram();
+    // The feed's texts were read from the messages held before: read again,
+    // with the same lists.
+    entradas_.reset();
+    reconstruir();
 }
 
 QString EstadoEcraMyZuna::texto(const QString &chave, const QVariantList &args) const {
-    return textoDe(mensagens_, chave, args);
+    return textoDe(mensagens(), chave, args);
 }
 
 QStringList EstadoEcraMyZuna::rotulosAbas() const {

@@ -114,7 +114,6 @@ class Q_DECL_EXPORT EstadoEcraMyZuna : public ModeloComEscopo {
     Q_MOC_INCLUDE("l10n/localizacoes_qml.h")
     Q_MOC_INCLUDE("ui/browse/modelos_home.h")
     Q_MOC_INCLUDE("ui/myzuna/estado_dialogos_my_zuna.h")
-    Q_PROPERTY(zuna::MensagensQml *mensagens READ mensagens WRITE definirMensagens NOTIFY dependenciasMudaram)
     // The sub-tab on show, by its place in the chip row (0 the feed).
     Q_PROPERTY(int aba READ abaIndice NOTIFY abaMudou)
     Q_PROPERTY(QStringList rotulosAbas READ rotulosAbas NOTIFY dependenciasMudaram)
@@ -162,8 +161,6 @@ public:
     ListaEspera *listaEspera() const;
     ListaPerfis *perfis() const;
     Roteador *roteador() const;
-    MensagensQml *mensagens() const;
-    void definirMensagens(MensagensQml *m);
 
     Aba aba() const { return aba_; }
     int abaIndice() const { return static_cast<int>(aba_); }
@@ -217,6 +214,7 @@ Q_SIGNALS:
 
 private:
     void tomarServicos(const ServicosApp &servicos) override;
+    void aoMudarMensagens() override;
     struct Entradas {
         ListaTitulos lista;
         QStringList favoritos;
@@ -253,7 +251,6 @@ private:
     QPointer<ListaEspera> listaEspera_;
     QPointer<ListaPerfis> perfis_;
     QPointer<Roteador> roteador_;
-    QPointer<MensagensQml> mensagens_;
     const Relogio *relogio_;
 
     Aba aba_ = Aba::feed;

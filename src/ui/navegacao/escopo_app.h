@@ -23,7 +23,9 @@ class HistoricoSorteio;
 class ListaEspera;
 class ListaFavoritos;
 class ListaPerfis;
+class Localizacoes;
 class MemoriaFaixasSerie;
+class MensagensFornecedor;
 class PreferenciasOrdemVod;
 class ProgressoVisualizacao;
 class RepositorioFontes;
@@ -72,6 +74,12 @@ struct ServicosApp {
     // The catalogue's connection state, for the panel card's C++ alone; none
     // when the process has no preference store to keep expiry dates in.
     EstadoLigacao *ligacao = nullptr;
+    // The interface's messages, which a language change replaces, for the view
+    // models' C++ alone: QML reads the same object as its Localizacoes singleton.
+    Localizacoes *localizacoes = nullptr;
+    // The provider's notices, for their views' C++ alone; none: the process's
+    // own, made when a notice view first starts it.
+    MensagensFornecedor *avisosFornecedor = nullptr;
 };
 
 class EscopoApp : public QObject {

@@ -21,7 +21,6 @@ PaginaDefinicoes {
         id: estadoFornecedor
         objectName: "estadoTesteFornecedor"
         escopo: EscopoApp
-        mensagens: Localizacoes.mensagens
     }
 
     NotaDefinicoes {

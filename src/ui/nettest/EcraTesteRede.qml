@@ -19,7 +19,6 @@ PaginaDefinicoes {
         id: estadoRede
         objectName: "estadoTesteRede"
         escopo: EscopoApp
-        mensagens: Localizacoes.mensagens
     }
 
     NotaDefinicoes {

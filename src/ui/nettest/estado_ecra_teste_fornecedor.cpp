@@ -142,12 +142,9 @@ void EstadoEcraTesteFornecedor::tomarServicos(const ServicosApp &s) {
     }
 }
 
-void EstadoEcraTesteFornecedor::definirMensagens(MensagensQml *mensagens) {
-    if (mensagens != mensagens_) {
-        mensagens_ = mensagens;
-        Q_EMIT dependenciasMudaram();
-        reconstruir();
-    }
+void EstadoEcraTesteFornecedor::aoMudarMensagens() {
+    Q_EMIT dependenciasMudaram();
+    reconstruir();
 }
 
 bool EstadoEcraTesteFornecedor::ligado() const {
@@ -290,10 +287,10 @@ void EstadoEcraTesteFornecedor::limparHistorico() {
 }
 
 QCoro::Task<> EstadoEcraTesteFornecedor::confirmarLimpeza(QPointer<EstadoEcraTesteFornecedor> eu) {
-    if (!eu || !eu->mensagens_ || !eu->historico_) {
+    if (!eu || !eu->mensagens() || !eu->historico_) {
         co_return;
     }
-    const AppLocalizations &l = eu->mensagens_->localizacoes();
+    const AppLocalizations &l = eu->mensagens()->localizacoes();
     auto pergunta = confirmarEliminacao(l.apagarHistoricoPergunta(), l.osResultadosDeTodosOsTestesDeixam(),
                                         l.apagarHistorico());
     const bool sim = co_await std::move(pergunta);
@@ -403,10 +400,10 @@ QVariantMap EstadoEcraTesteFornecedor::vistaResultado(const AppLocalizations &l,
 }
 
 void EstadoEcraTesteFornecedor::reconstruir() {
-    if (!mensagens_) {
+    if (!mensagens()) {
         return;
     }
-    const AppLocalizations &l = mensagens_->localizacoes();
+    const AppLocalizations &l = mensagens()->localizacoes();
     const bool estaLigado = ligado();
     const QList<std::pair<QString, QString>> fontes = candidatas();
     fonte_ = fonteEfetiva(fontes, escolhida_);

@@ -54,7 +54,6 @@ Q_DECL_EXPORT SeccoesHistorico seccoesHistorico(const HistoricoDiagnostico &hist
 class Q_DECL_EXPORT EstadoEcraTesteFornecedor : public ModeloComEscopo {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(zuna::MensagensQml *mensagens READ mensagens WRITE definirMensagens NOTIFY dependenciasMudaram)
 
     Q_PROPERTY(bool ligado READ ligado NOTIFY mudou)
     Q_PROPERTY(bool aCorrer READ aCorrer NOTIFY mudou)
@@ -83,8 +82,6 @@ public:
     ControladorCatalogo *catalogo() const;
     Definicoes *definicoes() const;
     HistoricoDiagnostico *historico() const;
-    MensagensQml *mensagens() const { return mensagens_; }
-    void definirMensagens(MensagensQml *mensagens);
 
     bool ligado() const;
     bool aCorrer() const { return token_ != nullptr; }
@@ -124,6 +121,7 @@ Q_SIGNALS:
 private:
     // The page reads the catalogue, the settings and the diagnosis history from here.
     void tomarServicos(const ServicosApp &servicos) override;
+    void aoMudarMensagens() override;
     using TextoErro = std::function<QString(const AppLocalizations &)>;
     static QCoro::Task<> correr(QPointer<EstadoEcraTesteFornecedor> eu, QString id, QString nome);
     static QCoro::Task<> confirmarLimpeza(QPointer<EstadoEcraTesteFornecedor> eu);
@@ -135,7 +133,6 @@ private:
     QPointer<ControladorCatalogo> catalogo_;
     QPointer<Definicoes> definicoes_;
     QPointer<HistoricoDiagnostico> historico_;
-    QPointer<MensagensQml> mensagens_;
     OpcoesTesteFornecedor opcoes_;
 
     std::optional<QString> escolhida_;

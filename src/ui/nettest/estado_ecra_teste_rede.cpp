@@ -63,6 +63,11 @@ void EstadoEcraTesteRede::tomarServicos(const ServicosApp &s) {
     seguirTesteRede(s.testeRede);
 }
 
+void EstadoEcraTesteRede::aoMudarMensagens() {
+    Q_EMIT dependenciasMudaram();
+    reconstruir();
+}
+
 void EstadoEcraTesteRede::seguirTesteRede(TesteRede *teste) {
     if (teste == teste_) {
         return;
@@ -83,14 +88,6 @@ void EstadoEcraTesteRede::seguirTesteRede(TesteRede *teste) {
     reconstruir();
 }
 
-void EstadoEcraTesteRede::definirMensagens(MensagensQml *mensagens) {
-    if (mensagens != mensagens_) {
-        mensagens_ = mensagens;
-        Q_EMIT dependenciasMudaram();
-        reconstruir();
-    }
-}
-
 void EstadoEcraTesteRede::definirAgora(std::optional<QDateTime> agora) {
     agora_ = std::move(agora);
     reconstruir();
@@ -103,10 +100,10 @@ void EstadoEcraTesteRede::acionar() {
 }
 
 void EstadoEcraTesteRede::reconstruir() {
-    if (!mensagens_) {
+    if (!mensagens()) {
         return;
     }
-    const AppLocalizations &l = mensagens_->localizacoes();
+    const AppLocalizations &l = mensagens()->localizacoes();
     const std::optional<ResultadoTesteRede> resultado =
         teste_ ? teste_->resultado() : std::optional<ResultadoTesteRede>();
     const bool correr = teste_ && teste_->aCorrer();

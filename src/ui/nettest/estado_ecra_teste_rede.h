@@ -33,7 +33,6 @@ class Q_DECL_EXPORT EstadoEcraTesteRede : public ModeloComEscopo {
     Q_OBJECT
     QML_ELEMENT
     Q_MOC_INCLUDE("nettest/teste_rede.h")
-    Q_PROPERTY(zuna::MensagensQml *mensagens READ mensagens WRITE definirMensagens NOTIFY dependenciasMudaram)
     // The error note's text; empty without an error.
     Q_PROPERTY(QString erro READ erro NOTIFY mudou)
     // The three figures for the tiles: [{rotulo, valor, unidade}].
@@ -49,8 +48,6 @@ public:
     explicit EstadoEcraTesteRede(QObject *parent = nullptr);
 
     TesteRede *testeRede() const { return teste_; }
-    MensagensQml *mensagens() const { return mensagens_; }
-    void definirMensagens(MensagensQml *mensagens);
 
     QString erro() const { return erro_; }
     QVariantList valores() const { return valores_; }
@@ -73,11 +70,11 @@ Q_SIGNALS:
 private:
     // The speed test the page shows comes from here.
     void tomarServicos(const ServicosApp &servicos) override;
+    void aoMudarMensagens() override;
     void seguirTesteRede(TesteRede *teste);
     void reconstruir();
 
     QPointer<TesteRede> teste_;
-    QPointer<MensagensQml> mensagens_;
     std::optional<QDateTime> agora_;
     bool carregamentoPedido_ = false;
     QString erro_;

@@ -15,7 +15,6 @@ FocusScope {
     EstadoEcraLigar {
         id: estadoLigar
         escopo: EscopoApp
-        mensagens: ecra.textos
         comQr: !ecra.compacto
     }
 

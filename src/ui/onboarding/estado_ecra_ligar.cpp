@@ -159,6 +159,10 @@ void EstadoEcraLigar::tomarServicos(const ServicosApp &servicos) {
     Q_EMIT dependenciasMudaram();
 }
 
+void EstadoEcraLigar::aoMudarMensagens() {
+    Q_EMIT textosMudaram();
+}
+
 void EstadoEcraLigar::definirDependencias(DependenciasLigar dependencias) {
     if (d_.catalogo) {
         disconnect(d_.catalogo, nullptr, this, nullptr);
@@ -203,10 +207,6 @@ void EstadoEcraLigar::definirOpcoes(OpcoesEcraLigar opcoes) {
     arranque_->definirOpcoes(static_cast<const OpcoesArranqueCatalogo &>(o_));
 }
 
-void EstadoEcraLigar::definirMensagens(MensagensQml *mensagens) {
-    trocarEAvisar(this, mensagens_, mensagens, &EstadoEcraLigar::textosMudaram);
-}
-
 const Relogio &EstadoEcraLigar::relogio() const {
     return o_.relogio ? *o_.relogio : Relogio::sistema();
 }
@@ -236,10 +236,10 @@ EstadoEcraLigar::Vista EstadoEcraLigar::vista() const {
 }
 
 QString EstadoEcraLigar::textoCarregamento() const {
-    if (!mensagens_) {
+    if (!mensagens()) {
         return QString();
     }
-    const AppLocalizations &l = mensagens_->localizacoes();
+    const AppLocalizations &l = mensagens()->localizacoes();
     if (d_.catalogo && d_.catalogo->aCarregar()) {
         if (d_.catalogo->fase() == FaseCatalogo::aCarregarCanais && bytesRecebidos_ >= 1'048'576) {
             return l.aCarregarCanaisMb(bytesRecebidos_ / 1'048'576);
@@ -253,10 +253,10 @@ QString EstadoEcraLigar::textoCarregamento() const {
 }
 
 QString EstadoEcraLigar::textoCodigo() const {
-    if (!mensagens_) {
+    if (!mensagens()) {
         return codigo();
     }
-    const AppLocalizations &l = mensagens_->localizacoes();
+    const AppLocalizations &l = mensagens()->localizacoes();
     if (aPedirCodigo_) {
         return l.aGerar();
     }
@@ -274,7 +274,7 @@ QString EstadoEcraLigar::enderecoQr() const {
 }
 
 QString EstadoEcraLigar::erroCarga() const {
-    return erroCarga_ && mensagens_ ? erroCarga_(mensagens_->localizacoes()) : QString();
+    return erroCarga_ && mensagens() ? erroCarga_(mensagens()->localizacoes()) : QString();
 }
 
 QString EstadoEcraLigar::site() const {
@@ -292,10 +292,10 @@ void EstadoEcraLigar::definirComQr(bool valor) {
 }
 
 QString EstadoEcraLigar::instrucoes() const {
-    if (!mensagens_) {
+    if (!mensagens()) {
         return QString();
     }
-    const AppLocalizations &l = mensagens_->localizacoes();
+    const AppLocalizations &l = mensagens()->localizacoes();
     const auto passo = [](const QString &negrito, const QString &resto) {
         return QStringLiteral("<b>") + negrito.toHtmlEscaped() + QStringLiteral("</b>") + resto.toHtmlEscaped();
     };
@@ -413,7 +413,7 @@ void EstadoEcraLigar::armarCodigo(std::chrono::milliseconds atraso) {
 // --- demo ------------------------------------------------------------------------------------------
 
 void EstadoEcraLigar::entrarDemo() {
-    const QString locale = mensagens_ ? mensagens_->localeName() : QString();
+    const QString locale = mensagens() ? mensagens()->localeName() : QString();
     // Portuguese (either variant) gets the Portuguese demo, every other language the English one.
     const bool portugues = locale.section(QRegularExpression(QStringLiteral("[-_]")), 0, 0).toLower() ==
                            QLatin1String("pt");

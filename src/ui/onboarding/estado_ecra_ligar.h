@@ -61,8 +61,6 @@ struct OpcoesEcraLigar : OpcoesArranqueCatalogo {
 class Q_DECL_EXPORT EstadoEcraLigar : public ModeloComEscopo {
     Q_OBJECT
     QML_ELEMENT
-    // The messages of the current language (Localizacoes.mensagens).
-    Q_PROPERTY(zuna::MensagensQml *mensagens READ mensagens WRITE definirMensagens NOTIFY textosMudaram)
     Q_PROPERTY(Vista vista READ vista NOTIFY mudou)
     Q_PROPERTY(QString textoCarregamento READ textoCarregamento NOTIFY textosMudaram)
     Q_PROPERTY(bool modoCodigo READ modoCodigo NOTIFY mudou)
@@ -95,8 +93,6 @@ public:
 
     void definirDependencias(DependenciasLigar dependencias);
     void definirOpcoes(OpcoesEcraLigar opcoes);
-    MensagensQml *mensagens() const { return mensagens_; }
-    void definirMensagens(MensagensQml *mensagens);
 
     Vista vista() const;
     QString textoCarregamento() const;
@@ -139,6 +135,7 @@ Q_SIGNALS:
 private:
     // Takes the screen's services from the record (the store stays the one it has).
     void tomarServicos(const ServicosApp &servicos) override;
+    void aoMudarMensagens() override;
 
     using Texto = std::function<QString(const AppLocalizations &)>;
 
@@ -155,7 +152,6 @@ private:
     const Relogio &relogio() const;
     void notificar();
 
-    QPointer<MensagensQml> mensagens_;
     DependenciasLigar d_;
     OpcoesEcraLigar o_;
     ArranqueCatalogo *arranque_;

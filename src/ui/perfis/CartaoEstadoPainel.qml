@@ -19,7 +19,6 @@ Item {
     EstadoCartaoEstadoPainel {
         id: estadoCartao
         escopo: EscopoApp
-        mensagens: Localizacoes.mensagens
         cartaoFornecedor: raiz.cartaoFornecedor
     }
 

@@ -70,7 +70,7 @@ Popup {
                 id: estado
                 perfil: raiz.perfil || ({})
                 idAtual: raiz.idAtual
-                mensagens: Localizacoes.mensagens
+                escopo: EscopoApp
                 compacto: Tema.compacto
             }
 

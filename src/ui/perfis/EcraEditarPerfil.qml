@@ -17,7 +17,6 @@ FocusScope {
     EstadoEcraEditarPerfil {
         id: estadoEditor
         escopo: EscopoApp
-        mensagens: Localizacoes.mensagens
         idPerfil: ecra.idPerfil
         onAbrirDialogoAvatar: (idAtual, perfil) => dialogoAvatar.abrirPara(perfil, idAtual)
         onMostrarAviso: (texto) => aviso.mostrar(texto)

@@ -14,7 +14,6 @@ FocusScope {
     EstadoSeccaoPerfis {
         id: estadoSeccao
         escopo: EscopoApp
-        mensagens: Localizacoes.mensagens
         compacto: Tema.compacto
     }
 

@@ -26,8 +26,8 @@ void EstadoCartaoEstadoPainel::tomarServicos(const ServicosApp &s) {
     }
 }
 
-void EstadoCartaoEstadoPainel::definirMensagens(MensagensQml *mensagens) {
-    trocarEAvisar(this, mensagens_, mensagens, &EstadoCartaoEstadoPainel::mudou);
+void EstadoCartaoEstadoPainel::aoMudarMensagens() {
+    Q_EMIT mudou();
 }
 
 void EstadoCartaoEstadoPainel::definirCartaoFornecedor(const QVariant &cartao) {
@@ -54,7 +54,7 @@ EntradaCartaoEstado EstadoCartaoEstadoPainel::entrada() const {
 QVariantList EstadoCartaoEstadoPainel::itens() const {
     const QDateTime agora = relogio_->agora().toLocalTime();
     QVariantList r;
-    for (const ItemEstadoPainel &item : itensCartaoEstadoPainel(entrada(), agora, mensagensDe(mensagens_))) {
+    for (const ItemEstadoPainel &item : itensCartaoEstadoPainel(entrada(), agora, mensagensDe(mensagens()))) {
         r.push_back(QVariantMap{{QStringLiteral("texto"), item.texto},
                                 {QStringLiteral("cor"), corGravidade(item.gravidade)},
                                 {QStringLiteral("forte"), item.gravidade == GravidadeEstado::erro}});

@@ -24,7 +24,6 @@ class Q_DECL_EXPORT EstadoCartaoEstadoPainel : public ModeloComEscopo {
     Q_OBJECT
     Q_MOC_INCLUDE("l10n/localizacoes_qml.h")
     QML_ELEMENT
-    Q_PROPERTY(zuna::MensagensQml *mensagens READ mensagens WRITE definirMensagens NOTIFY mudou)
     // The reseller card ({nome, logo}) or null.
     Q_PROPERTY(QVariant cartaoFornecedor READ cartaoFornecedor WRITE definirCartaoFornecedor NOTIFY mudou)
     // {texto, cor, forte} in the card's order; empty: the card takes no space.
@@ -39,8 +38,6 @@ public:
     explicit EstadoCartaoEstadoPainel(QObject *parent = nullptr);
     ~EstadoCartaoEstadoPainel() override;
 
-    MensagensQml *mensagens() const { return mensagens_; }
-    void definirMensagens(MensagensQml *mensagens);
     QVariant cartaoFornecedor() const { return cartao_; }
     void definirCartaoFornecedor(const QVariant &cartao);
     void definirRelogio(const Relogio &relogio) { relogio_ = &relogio; }
@@ -61,10 +58,10 @@ Q_SIGNALS:
 private:
     // The catalogue (followed, with its connection record) comes from here.
     void tomarServicos(const ServicosApp &servicos) override;
+    void aoMudarMensagens() override;
 
     QPointer<ControladorCatalogo> catalogo_;
     QPointer<EstadoLigacao> ligacao_;
-    QPointer<MensagensQml> mensagens_;
     QVariant cartao_;
     const Relogio *relogio_;
 };

@@ -15,7 +15,7 @@ QVariantMap resposta(bool tratada, const QString &alvo = QString(), int indice =
 }
 } // namespace
 
-EstadoDialogoAvatar::EstadoDialogoAvatar(QObject *parent) : QObject(parent) {}
+EstadoDialogoAvatar::EstadoDialogoAvatar(QObject *parent) : ModeloComEscopo(parent) {}
 
 void EstadoDialogoAvatar::definirPerfil(const QVariantMap &perfil) {
     if (perfil == perfil_) {
@@ -35,10 +35,6 @@ void EstadoDialogoAvatar::definirIdAtual(const QString &id) {
     idAtual_ = id;
     atualEscolhido_ = false;
     Q_EMIT mudou();
-}
-
-void EstadoDialogoAvatar::definirMensagens(MensagensQml *mensagens) {
-    trocarEAvisar(this, mensagens_, mensagens, &EstadoDialogoAvatar::mudou);
 }
 
 void EstadoDialogoAvatar::definirCompacto(bool valor) {
@@ -67,7 +63,7 @@ const QList<SeparadorAvatar> &EstadoDialogoAvatar::separadores() const {
 }
 
 QVariantList EstadoDialogoAvatar::separadoresQml() const {
-    const AppLocalizations &m = mensagensDe(mensagens_);
+    const AppLocalizations &m = mensagensDe(mensagens());
     QVariantList r;
     for (const SeparadorAvatar &s : separadores()) {
         r.push_back(QVariantMap{{QStringLiteral("chave"), s.chave}, {QStringLiteral("rotulo"), s.rotulo(m)}});
@@ -85,7 +81,7 @@ QVariantList EstadoDialogoAvatar::celulas() const {
     if (s.isEmpty()) {
         return {};
     }
-    const AppLocalizations &m = mensagensDe(mensagens_);
+    const AppLocalizations &m = mensagensDe(mensagens());
     const SeparadorAvatar &sep = s[atual_];
     QVariantList r;
     for (int i = 0; i < sep.ids.size(); ++i) {

@@ -5,6 +5,8 @@
 
 #include "profiles/avatares.h"
 
+#include "ui/kit/modelo_com_escopo.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QVariantList>
@@ -15,13 +17,12 @@ namespace zuna {
 
 class MensagensQml;
 
-class Q_DECL_EXPORT EstadoDialogoAvatar : public QObject {
+class Q_DECL_EXPORT EstadoDialogoAvatar : public ModeloComEscopo {
     Q_OBJECT
     Q_MOC_INCLUDE("l10n/localizacoes_qml.h")
     QML_ELEMENT
     Q_PROPERTY(QVariantMap perfil READ perfil WRITE definirPerfil NOTIFY mudou)
     Q_PROPERTY(QString idAtual READ idAtual WRITE definirIdAtual NOTIFY mudou)
-    Q_PROPERTY(zuna::MensagensQml *mensagens READ mensagens WRITE definirMensagens NOTIFY mudou)
     Q_PROPERTY(bool compacto READ compacto WRITE definirCompacto NOTIFY mudou)
     // {chave, rotulo} in tab order.
     Q_PROPERTY(QVariantList separadores READ separadoresQml NOTIFY mudou)
@@ -39,8 +40,6 @@ public:
     void definirPerfil(const QVariantMap &perfil);
     QString idAtual() const { return idAtual_; }
     void definirIdAtual(const QString &id);
-    MensagensQml *mensagens() const { return mensagens_; }
-    void definirMensagens(MensagensQml *mensagens);
     bool compacto() const { return compacto_; }
     void definirCompacto(bool valor);
 
@@ -62,11 +61,13 @@ Q_SIGNALS:
     void mudou();
 
 private:
+    // Reads nothing but the messages, whose changes it follows.
+    void tomarServicos(const ServicosApp &) override { Q_EMIT mudou(); }
+    void aoMudarMensagens() override { Q_EMIT mudou(); }
     void construirSeparadores() const;
 
     QVariantMap perfil_;
     QString idAtual_;
-    QPointer<MensagensQml> mensagens_;
     bool compacto_ = false;
     mutable std::optional<QList<SeparadorAvatar>> separadores_;
     // The tab that shows the current avatar, settled on first use after the profile and id are given.

@@ -24,8 +24,8 @@ void EstadoEcraEditarPerfil::tomarServicos(const ServicosApp &s) {
     Q_EMIT dependenciasMudaram();
 }
 
-void EstadoEcraEditarPerfil::definirMensagens(MensagensQml *mensagens) {
-    trocarEAvisar(this, mensagens_, mensagens, &EstadoEcraEditarPerfil::camposMudaram);
+void EstadoEcraEditarPerfil::aoMudarMensagens() {
+    Q_EMIT camposMudaram();
 }
 
 void EstadoEcraEditarPerfil::definirIdPerfil(const QVariant &id) {
@@ -39,7 +39,7 @@ void EstadoEcraEditarPerfil::definirIdPerfil(const QVariant &id) {
     Q_EMIT camposMudaram();
 }
 
-const AppLocalizations &EstadoEcraEditarPerfil::m() const { return mensagensDe(mensagens_); }
+const AppLocalizations &EstadoEcraEditarPerfil::m() const { return mensagensDe(mensagens()); }
 
 QString EstadoEcraEditarPerfil::titulo() const { return novo() ? m().novoPerfil() : m().editarPerfil(); }
 

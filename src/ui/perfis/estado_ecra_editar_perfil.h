@@ -26,7 +26,6 @@ class Q_DECL_EXPORT EstadoEcraEditarPerfil : public ModeloComEscopo {
     Q_OBJECT
     Q_MOC_INCLUDE("l10n/localizacoes_qml.h")
     QML_ELEMENT
-    Q_PROPERTY(zuna::MensagensQml *mensagens READ mensagensQml WRITE definirMensagens NOTIFY camposMudaram)
     // The route's id; null or "" on /perfis/novo.
     Q_PROPERTY(QVariant idPerfil READ idPerfil WRITE definirIdPerfil NOTIFY dependenciasMudaram)
     Q_PROPERTY(bool novo READ novo NOTIFY dependenciasMudaram)
@@ -60,8 +59,6 @@ public:
     // The ages offered to kids profiles: 6, 12, 14 and 16.
     static QList<int> idadesKids();
 
-    MensagensQml *mensagensQml() const { return mensagens_; }
-    void definirMensagens(MensagensQml *mensagens);
     QVariant idPerfil() const { return idPerfil_ ? QVariant(*idPerfil_) : QVariant(); }
     void definirIdPerfil(const QVariant &id);
 
@@ -116,12 +113,12 @@ Q_SIGNALS:
 private:
     // The profiles and the router come from here.
     void tomarServicos(const ServicosApp &servicos) override;
+    void aoMudarMensagens() override;
     const AppLocalizations &m() const;
     void fechar();
 
     QPointer<ListaPerfis> perfis_;
     QPointer<Roteador> roteador_;
-    QPointer<MensagensQml> mensagens_;
     std::optional<QString> idPerfil_;
     bool iniciado_ = false;
     QString textoNome_;

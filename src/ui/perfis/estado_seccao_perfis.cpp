@@ -25,8 +25,8 @@ void EstadoSeccaoPerfis::tomarServicos(const ServicosApp &s) {
     }
 }
 
-void EstadoSeccaoPerfis::definirMensagens(MensagensQml *mensagens) {
-    trocarEAvisar(this, mensagens_, mensagens, &EstadoSeccaoPerfis::mudou);
+void EstadoSeccaoPerfis::aoMudarMensagens() {
+    Q_EMIT mudou();
 }
 
 void EstadoSeccaoPerfis::definirCompacto(bool valor) {
@@ -34,7 +34,7 @@ void EstadoSeccaoPerfis::definirCompacto(bool valor) {
 }
 
 QVariantList EstadoSeccaoPerfis::cartoes() const {
-    const AppLocalizations &m = mensagensDe(mensagens_);
+    const AppLocalizations &m = mensagensDe(mensagens());
     QVariantList r;
     const QString atual = perfis_ ? perfis_->perfilAtualId() : QString();
     if (perfis_) {
@@ -62,7 +62,7 @@ QVariantList EstadoSeccaoPerfis::cartoes() const {
 
 QString EstadoSeccaoPerfis::detalheTrocar() const {
     const auto atual = perfis_ ? perfis_->perfilAtual() : std::nullopt;
-    return atual ? mensagensDe(mensagens_).agoraValor(atual->nome) : QString();
+    return atual ? mensagensDe(mensagens()).agoraValor(atual->nome) : QString();
 }
 
 void EstadoSeccaoPerfis::ativarCartao(int indice) {
@@ -87,7 +87,7 @@ void EstadoSeccaoPerfis::reiniciar() {
     if (aConfirmar_) {
         return;
     }
-    const AppLocalizations &m = mensagensDe(mensagens_);
+    const AppLocalizations &m = mensagensDe(mensagens());
     aConfirmar_ = true;
     iniciarTarefa(confirmarEliminacaoPara(QPointer<EstadoSeccaoPerfis>(this), m.apagarTodosOsPerfis(),
                                        m.ficaSoUmPerfilPrincipalOProgressoE(), m.apagarTodos()));

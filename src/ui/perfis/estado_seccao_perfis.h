@@ -22,7 +22,6 @@ class Q_DECL_EXPORT EstadoSeccaoPerfis : public ModeloComEscopo {
     Q_OBJECT
     Q_MOC_INCLUDE("l10n/localizacoes_qml.h")
     QML_ELEMENT
-    Q_PROPERTY(zuna::MensagensQml *mensagens READ mensagens WRITE definirMensagens NOTIFY mudou)
     Q_PROPERTY(bool compacto READ compacto WRITE definirCompacto NOTIFY mudou)
     // {id ("" for the add tile), nome, subtitulo, atual, perfil (null for the add tile), novo}
     Q_PROPERTY(QVariantList cartoes READ cartoes NOTIFY mudou)
@@ -32,8 +31,6 @@ class Q_DECL_EXPORT EstadoSeccaoPerfis : public ModeloComEscopo {
 public:
     explicit EstadoSeccaoPerfis(QObject *parent = nullptr);
 
-    MensagensQml *mensagens() const { return mensagens_; }
-    void definirMensagens(MensagensQml *mensagens);
     bool compacto() const { return compacto_; }
     void definirCompacto(bool valor);
 
@@ -55,9 +52,9 @@ Q_SIGNALS:
 private:
     // The profiles (followed) and the router come from here.
     void tomarServicos(const ServicosApp &servicos) override;
+    void aoMudarMensagens() override;
     QPointer<ListaPerfis> perfis_;
     QPointer<Roteador> roteador_;
-    QPointer<MensagensQml> mensagens_;
     bool compacto_ = false;
     bool aConfirmar_ = false;
 };

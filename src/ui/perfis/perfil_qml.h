@@ -27,8 +27,8 @@ Q_DECL_EXPORT std::optional<Perfil> perfilDeMapa(const QVariant &valor);
 // "Adult", "Guest", "Child", or "Child · up to N years" when `idade` is known.
 Q_DECL_EXPORT QString rotuloTipoPerfil(const AppLocalizations &m, TipoPerfil tipo, std::optional<int> idade);
 
-// The messages of the view model's `mensagens` property (Localizacoes.mensagens in
-// QML); the Portuguese (Portugal) ones while none is set.
+// The texts of a view model's messages (its record's); the Portuguese
+// (Portugal) ones while there are none.
 Q_DECL_EXPORT const AppLocalizations &mensagensDe(const QObject *mensagens);
 
 // Points a view model's `campo` at `novo` when it is a T (else at nothing),

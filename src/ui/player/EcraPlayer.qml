@@ -30,7 +30,6 @@ FocusScope {
         indiceFonte: ecra.indiceFonte
         idEpisodio: ecra.idEpisodio
         escopo: EscopoApp
-        mensagens: Localizacoes.mensagens
         onFocarRepouso: ecra.forceActiveFocus()
         onRestaurarFocoControlos: Foco.executarAposFrame(ecra, () => {
             if (camadaControlos.item)

@@ -78,9 +78,21 @@ void EstadoEcraPlayer::definirEscopo(EscopoApp *escopo) {
         return;
     }
     partes_.definirEscopo(escopo);
+    // The texts follow the language: each change hands the parts the new messages.
+    mensagens_.seguir(this, escopo ? escopo->servicos().localizacoes : nullptr, [this] {
+        partes_.servicos().mensagens = mensagens_.atual();
+        Q_EMIT dependenciasMudaram();
+        Q_EMIT mudou();
+    });
+    const bool outrasMensagens = partes_.servicos().mensagens != mensagens_.atual();
+    partes_.servicos().mensagens = mensagens_.atual();
     Q_EMIT escopoMudou();
     const ServicosPlayer::Troca troca = partes_.tomarServicos();
     if (!troca.mudou && !troca.metricas && !troca.lidos) {
+        if (outrasMensagens) {
+            Q_EMIT dependenciasMudaram();
+            Q_EMIT mudou();
+        }
         return;
     }
     Q_EMIT dependenciasMudaram();
@@ -88,15 +100,6 @@ void EstadoEcraPlayer::definirEscopo(EscopoApp *escopo) {
 }
 
 MensagensQml *EstadoEcraPlayer::mensagensQml() const { return partes_.servicos().mensagens; }
-
-void EstadoEcraPlayer::definirMensagens(MensagensQml *mensagens) {
-    if (mensagens == partes_.servicos().mensagens) {
-        return;
-    }
-    partes_.servicos().mensagens = mensagens;
-    Q_EMIT dependenciasMudaram();
-    Q_EMIT mudou();
-}
 
 // --- the input's -----------------------------------------------------------------------------------
 

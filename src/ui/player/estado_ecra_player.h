@@ -4,6 +4,7 @@
 // (PartesEcraPlayer); the QML only lays out and forwards input.
 #pragma once
 
+#include "ui/kit/modelo_com_escopo.h"
 #include "ui/player/barra_lateral_player.h"
 #include "ui/player/instantaneo_qml.h"
 #include "ui/player/partes_ecra_player.h"
@@ -40,8 +41,6 @@ class Q_DECL_EXPORT EstadoEcraPlayer : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QVariant idEpisodio READ idEpisodioQml WRITE definirIdEpisodio NOTIFY argumentosMudaram)
     // The app's services: the screen takes what it reads from the record.
     Q_PROPERTY(zuna::EscopoApp *escopo READ escopo WRITE definirEscopo NOTIFY escopoMudou)
-    // The messages the screen's texts come from (Localizacoes.mensagens).
-    Q_PROPERTY(zuna::MensagensQml *mensagens READ mensagensQml WRITE definirMensagens NOTIFY dependenciasMudaram)
 
     Q_PROPERTY(zuna::InstantaneoQml *instantaneo READ instantaneo CONSTANT)
     Q_PROPERTY(zuna::ControladorPlayer *controlador READ controlador NOTIFY mudou)
@@ -118,7 +117,7 @@ public:
     // Takes the services the screen reads; a record holding the same objects
     // changes nothing. Given after creation, a new service is followed from then on.
     void definirEscopo(EscopoApp *escopo);
-    void definirMensagens(MensagensQml *mensagens);
+    // The messages the screen's texts come from: the record's, in the current language.
     MensagensQml *mensagensQml() const;
 
     // The screen's parts, and what plays.
@@ -208,6 +207,7 @@ Q_SIGNALS:
 
 private:
     PartesEcraPlayer partes_;
+    MensagensDoEscopo mensagens_;
 };
 
 } // namespace zuna

@@ -24,7 +24,6 @@ FocusScope {
     ResumosDefinicoes {
         id: resumosMenu
         escopo: EscopoApp
-        mensagens: Localizacoes.mensagens
     }
 
     Component.onCompleted: {

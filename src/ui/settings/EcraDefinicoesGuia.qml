@@ -13,7 +13,6 @@ FocusScope {
     EstadoEcraDefinicoesGuia {
         id: estadoGuia
         escopo: EscopoApp
-        mensagens: Localizacoes.mensagens
         onAviso: (texto) => aviso.mostrar(texto)
     }
 

@@ -16,7 +16,6 @@ FocusScope {
     EstadoEcraFonteCategorias {
         id: estadoFonte
         escopo: EscopoApp
-        mensagens: Localizacoes.mensagens
         idFonte: ecra.idFonte
         onAviso: (texto) => aviso.mostrar(texto)
     }

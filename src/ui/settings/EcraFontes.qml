@@ -15,7 +15,6 @@ FocusScope {
     EstadoEcraFontes {
         id: estadoFontes
         escopo: EscopoApp
-        mensagens: Localizacoes.mensagens
         onAviso: (texto) => aviso.mostrar(texto)
     }
 

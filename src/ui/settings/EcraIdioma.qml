@@ -18,7 +18,6 @@ PaginaDefinicoes {
     EstadoEcraIdioma {
         id: estadoIdioma
         escopo: EscopoApp
-        mensagens: Localizacoes.mensagens
     }
 
     LinhaEscolha {

@@ -14,7 +14,6 @@ FocusScope {
     EstadoEcraReproducao {
         id: estadoReproducao
         escopo: EscopoApp
-        mensagens: Localizacoes.mensagens
     }
 
     PaginaDefinicoes {

@@ -14,7 +14,6 @@ FocusScope {
     EstadoEcraSeccoesHome {
         id: estadoSeccoes
         escopo: EscopoApp
-        mensagens: Localizacoes.mensagens
     }
 
     PaginaDefinicoes {

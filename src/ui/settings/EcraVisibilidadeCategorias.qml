@@ -16,7 +16,6 @@ FocusScope {
     EstadoEcraVisibilidadeCategorias {
         id: estadoCategorias
         escopo: EscopoApp
-        mensagens: Localizacoes.mensagens
         idFonte: ecra.idFonte
         tipoCategoria: ecra.tipoCategoria
     }

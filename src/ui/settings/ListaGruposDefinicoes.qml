@@ -13,7 +13,6 @@ FocusScope {
     ResumosDefinicoes {
         id: resumosLista
         escopo: EscopoApp
-        mensagens: Localizacoes.mensagens
     }
 
     PaginaDefinicoes {

@@ -37,10 +37,10 @@ void EstadoEcraFontes::ligarServicos(const ServicosApp &servicos) {
 bool EstadoEcraFontes::ligado() const { return catalogo_ && catalogo_->ligado(); }
 
 QString EstadoEcraFontes::subtitulo() const {
-    if (!mensagens_) {
+    if (!mensagens()) {
         return {};
     }
-    const AppLocalizations &m = mensagens_->localizacoes();
+    const AppLocalizations &m = mensagens()->localizacoes();
     if (!ligado() || !definicoes_) {
         return m.semLista();
     }
@@ -51,16 +51,16 @@ QString EstadoEcraFontes::subtitulo() const {
 }
 
 QString EstadoEcraFontes::rotuloSincronizar() const {
-    if (!mensagens_) {
+    if (!mensagens()) {
         return {};
     }
-    return aSincronizar_ ? mensagens_->localizacoes().aAtualizar() : mensagens_->localizacoes().atualizarTodasAgora();
+    return aSincronizar_ ? mensagens()->localizacoes().aAtualizar() : mensagens()->localizacoes().atualizarTodasAgora();
 }
 
 void EstadoEcraFontes::reconstruir() {
     QList<QVariantMap> linhas;
-    if (ligado() && definicoes_ && mensagens_) {
-        const AppLocalizations &m = mensagens_->localizacoes();
+    if (ligado() && definicoes_ && mensagens()) {
+        const AppLocalizations &m = mensagens()->localizacoes();
         const QHash<QString, ContagemFonte> contagens = contagensPorFonte(*catalogo_);
         const QDateTime agora = this->agora();
         for (const QString &id : catalogo_->nomesFontes().ids()) {

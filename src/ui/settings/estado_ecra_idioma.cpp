@@ -43,20 +43,20 @@ void EstadoEcraIdioma::tomarServicos(const ServicosApp &s) {
     seguirDependencia(this, idioma_, s.idioma, &ControladorIdioma::mudou);
 }
 
-void EstadoEcraIdioma::definirMensagens(MensagensQml *mensagens) {
-    trocarEAvisar(this, mensagens_, mensagens, &EstadoEcraIdioma::mudou);
+void EstadoEcraIdioma::aoMudarMensagens() {
+    Q_EMIT mudou();
 }
 
 QString EstadoEcraIdioma::rotulo() const {
-    if (!idioma_ || !mensagens_) {
+    if (!idioma_ || !mensagens()) {
         return {};
     }
-    return rotuloIdiomaAtual(idioma_->idiomaEscolhido(), idioma_->locaisSistema(), mensagens_->localizacoes());
+    return rotuloIdiomaAtual(idioma_->idiomaEscolhido(), idioma_->locaisSistema(), mensagens()->localizacoes());
 }
 
 void EstadoEcraIdioma::escolher() {
-    if (idioma_ && mensagens_) {
-        iniciarTarefa(escolherIdioma(mensagens_->localizacoes(), idioma_));
+    if (idioma_ && mensagens()) {
+        iniciarTarefa(escolherIdioma(mensagens()->localizacoes(), idioma_));
     }
 }
 

@@ -27,14 +27,11 @@ Q_DECL_EXPORT QCoro::Task<> escolherIdioma(const AppLocalizations &m, QPointer<C
 class Q_DECL_EXPORT EstadoEcraIdioma : public ModeloComEscopo {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(zuna::MensagensQml *mensagens READ mensagens WRITE definirMensagens NOTIFY mudou)
     // The language in use, as the row and the settings menu show it.
     Q_PROPERTY(QString rotulo READ rotulo NOTIFY mudou)
 public:
     explicit EstadoEcraIdioma(QObject *parent = nullptr);
 
-    MensagensQml *mensagens() const { return mensagens_; }
-    void definirMensagens(MensagensQml *mensagens);
     QString rotulo() const;
 
     Q_INVOKABLE void escolher();
@@ -45,8 +42,8 @@ Q_SIGNALS:
 private:
     // The language controller (followed) comes from here.
     void tomarServicos(const ServicosApp &servicos) override;
+    void aoMudarMensagens() override;
     QPointer<ControladorIdioma> idioma_;
-    QPointer<MensagensQml> mensagens_;
 };
 
 } // namespace zuna

@@ -45,8 +45,9 @@ void EstadoPaginaDefinicoes::tomarServicos(const ServicosApp &s) {
     ligarServicos(s);
 }
 
-void EstadoPaginaDefinicoes::definirMensagens(MensagensQml *mensagens) {
-    trocarServico(mensagens_, mensagens);
+void EstadoPaginaDefinicoes::aoMudarMensagens() {
+    Q_EMIT dependenciasMudaram();
+    reconstruir();
 }
 
 void EstadoPaginaDefinicoes::definirRelogio(const Relogio *relogio) {
@@ -57,12 +58,12 @@ void EstadoPaginaDefinicoes::definirRelogio(const Relogio *relogio) {
 QDateTime EstadoPaginaDefinicoes::agora() const { return (relogio_ ? *relogio_ : Relogio::sistema()).agora(); }
 
 const AppLocalizations *EstadoPaginaDefinicoes::m() const {
-    return mensagens_ ? &mensagens_->localizacoes() : nullptr;
+    return mensagens() ? &mensagens()->localizacoes() : nullptr;
 }
 
 void EstadoPaginaDefinicoes::avisar(const std::function<QString(const AppLocalizations &)> &texto) {
-    if (mensagens_) {
-        Q_EMIT aviso(texto(mensagens_->localizacoes()));
+    if (mensagens()) {
+        Q_EMIT aviso(texto(mensagens()->localizacoes()));
     }
 }
 
@@ -71,7 +72,7 @@ ContextoFontes EstadoPaginaDefinicoes::contexto() {
     c.catalogo = catalogo_;
     c.definicoes = definicoes_;
     c.aparelho = aparelho_;
-    c.mensagens = mensagens_;
+    c.mensagens = mensagens();
     c.relogio = relogio_;
     c.criarClienteConta = criarClienteConta_;
     c.opcoesCarga = opcoesCarga_;

@@ -24,7 +24,6 @@ class ServicoAparelho;
 class Q_DECL_EXPORT EstadoPaginaDefinicoes : public ModeloComEscopo {
     Q_OBJECT
     QML_ANONYMOUS
-    Q_PROPERTY(zuna::MensagensQml *mensagens READ mensagens WRITE definirMensagens NOTIFY dependenciasMudaram)
     // How long a notice stays.
     Q_PROPERTY(int duracaoAvisoMs READ duracaoAvisoMs CONSTANT)
     Q_MOC_INCLUDE("l10n/localizacoes_qml.h")
@@ -34,8 +33,6 @@ public:
     ControladorCatalogo *catalogo() const { return catalogo_; }
     Definicoes *definicoes() const { return definicoes_; }
     ServicoAparelho *aparelho() const { return aparelho_; }
-    MensagensQml *mensagens() const { return mensagens_; }
-    void definirMensagens(MensagensQml *mensagens);
     static int duracaoAvisoMs() { return 4000; }
 
     // For tests: the clock, the account client of a source switch, the catalogue's load options.
@@ -66,7 +63,6 @@ protected:
     QPointer<ControladorCatalogo> catalogo_;
     QPointer<Definicoes> definicoes_;
     QPointer<ServicoAparelho> aparelho_;
-    QPointer<MensagensQml> mensagens_;
     const Relogio *relogio_ = nullptr;
     std::function<std::unique_ptr<ClienteConta>()> criarClienteConta_;
     OpcoesCargaCatalogo opcoesCarga_;
@@ -75,6 +71,7 @@ private:
     // The catalogue (with its guide), the settings and the device service, all followed, come
     // from here; a page that reads more of the record takes it in ligarServicos.
     void tomarServicos(const ServicosApp &servicos) override;
+    void aoMudarMensagens() override;
     // Points `membro` at `novo`, moving the page's listening over to it.
     template <typename T> void trocarServico(QPointer<T> &membro, T *novo);
     void ligar(QObject *antigo, QObject *novo);

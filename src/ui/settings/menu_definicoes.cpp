@@ -58,6 +58,12 @@ void ResumosDefinicoes::tomarServicos(const ServicosApp &s) {
     seguir(aparelho_, s.aparelho);
     seguir(idioma_, s.idioma);
     seguirTesteRede(s.testeRede);
+    // The summaries are the messages' too, which a record may bring alone.
+    recalcular();
+}
+
+void ResumosDefinicoes::aoMudarMensagens() {
+    Q_EMIT fontesMudaram();
 }
 
 template <typename T>
@@ -109,10 +115,6 @@ void ResumosDefinicoes::seguirTesteRede(TesteRede *teste) {
     Q_EMIT fontesMudaram();
 }
 
-void ResumosDefinicoes::definirMensagens(MensagensQml *mensagens) {
-    trocarEAvisar(this, mensagens_, mensagens, &ResumosDefinicoes::fontesMudaram);
-}
-
 DadosResumos ResumosDefinicoes::dados() const {
     DadosResumos d;
     d.seccoesHomeRegisto = static_cast<int>(seccoesHomeRegisto().size());
@@ -155,10 +157,10 @@ DadosResumos ResumosDefinicoes::dados() const {
 }
 
 void ResumosDefinicoes::recalcular() {
-    if (!mensagens_) {
+    if (!mensagens()) {
         return;
     }
-    const AppLocalizations &m = mensagens_->localizacoes();
+    const AppLocalizations &m = mensagens()->localizacoes();
     const DadosResumos d = dados();
     QVariantMap titulos;
     QVariantMap resumos;

@@ -39,7 +39,6 @@ class Q_DECL_EXPORT ResumosDefinicoes : public ModeloComEscopo {
     QML_ELEMENT
     // The speed test's last result in Mbps, once a speed test publishes one; undefined until then.
     Q_PROPERTY(QVariant velocidadeMbps READ velocidadeMbps WRITE definirVelocidadeMbps NOTIFY fontesMudaram)
-    Q_PROPERTY(zuna::MensagensQml *mensagens READ mensagens WRITE definirMensagens NOTIFY fontesMudaram)
     Q_PROPERTY(QVariantList entradas READ entradas CONSTANT)
     // By section id.
     Q_PROPERTY(QVariantMap titulos READ titulos NOTIFY mudaram)
@@ -51,8 +50,6 @@ public:
 
     QVariant velocidadeMbps() const { return velocidade_; }
     void definirVelocidadeMbps(const QVariant &valor);
-    MensagensQml *mensagens() const { return mensagens_; }
-    void definirMensagens(MensagensQml *mensagens);
 
     QVariantList entradas() const { return entradasMenuQml(); }
     QVariantMap titulos() const { return titulos_; }
@@ -75,6 +72,7 @@ private:
     // the device, the language and the speed test (asked to read its stored result; once there,
     // it takes the place of velocidadeMbps).
     void tomarServicos(const ServicosApp &servicos) override;
+    void aoMudarMensagens() override;
     // Follows `novo` in place of `atual`: every source tells its listeners through `mudou`.
     template <typename T>
     void seguir(QPointer<T> &atual, T *novo);
@@ -88,7 +86,6 @@ private:
     QPointer<ControladorIdioma> idioma_;
     QVariant velocidade_;
     QPointer<TesteRede> testeRede_;
-    QPointer<MensagensQml> mensagens_;
     QVariantMap titulos_;
     QVariantMap resumos_;
     QVariantList rotulosGrupos_;

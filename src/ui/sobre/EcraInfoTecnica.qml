@@ -14,7 +14,6 @@ FocusScope {
         id: estadoInfo
         objectName: "estadoInfoTecnica"
         escopo: EscopoApp
-        mensagens: Localizacoes.mensagens
         onAvisar: (texto) => aviso.mostrar(texto)
     }
 

@@ -18,7 +18,7 @@ PaginaDefinicoes {
 
     EstadoEcraPrivacidade {
         id: estadoPrivacidade
-        mensagens: Localizacoes.mensagens
+        escopo: EscopoApp
         site: SeccoesDefinicoes.site()
         email: SeccoesDefinicoes.emailSuporte()
     }

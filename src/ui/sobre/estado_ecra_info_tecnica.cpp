@@ -50,12 +50,12 @@ void EstadoEcraInfoTecnica::tomarServicos(const ServicosApp &s) {
     seguirDependencia(this, metricas_, s.metricas, &ArmazemMetricasPlayer::mudou);
 }
 
-void EstadoEcraInfoTecnica::definirMensagens(MensagensQml *mensagens) {
-    definirDependencia(this, mensagens_, mensagens);
+void EstadoEcraInfoTecnica::aoMudarMensagens() {
+    Q_EMIT mudou();
 }
 
 const AppLocalizations *EstadoEcraInfoTecnica::textos() const {
-    return mensagens_ ? &mensagens_->localizacoes() : nullptr;
+    return mensagens() ? &mensagens()->localizacoes() : nullptr;
 }
 
 void EstadoEcraInfoTecnica::iniciar() {
@@ -246,7 +246,7 @@ void EstadoEcraInfoTecnica::limparCatalogo() {
     }
     // What the clearing needs is taken now, before asking: the screen may be
     // gone when the answer comes, and the clearing still goes ahead then.
-    iniciarTarefa(executarLimpeza(this, catalogo_, mensagens_));
+    iniciarTarefa(executarLimpeza(this, catalogo_, mensagens()));
 }
 
 QCoro::Task<> EstadoEcraInfoTecnica::executarLimpeza(QPointer<EstadoEcraInfoTecnica> ecra,

@@ -27,7 +27,6 @@ class Q_DECL_EXPORT EstadoEcraInfoTecnica : public ModeloComEscopo {
     Q_OBJECT
     Q_MOC_INCLUDE("l10n/localizacoes_qml.h")
     QML_ELEMENT
-    Q_PROPERTY(zuna::MensagensQml *mensagens READ mensagens WRITE definirMensagens NOTIFY mudou)
     Q_PROPERTY(QVariantList valoresMotor READ valoresMotor NOTIFY mudou)
     Q_PROPERTY(QStringList notasMotor READ notasMotor NOTIFY mudou)
     Q_PROPERTY(bool temUltimaCarga READ temUltimaCarga NOTIFY mudou)
@@ -49,8 +48,6 @@ public:
 
     ControladorCatalogo *catalogo() const { return catalogo_; }
     ArmazemMetricasPlayer *metricas() const { return metricas_; }
-    MensagensQml *mensagens() const { return mensagens_; }
-    void definirMensagens(MensagensQml *mensagens);
 
     // Starts both reads of the opening (the database's figures and its folder), side by side.
     Q_INVOKABLE void iniciar();
@@ -86,6 +83,7 @@ Q_SIGNALS:
 private:
     // The catalogue and the playback metrics, both followed, come from here.
     void tomarServicos(const ServicosApp &servicos) override;
+    void aoMudarMensagens() override;
     const AppLocalizations *textos() const;
     QCoro::Task<> lerEstatisticas();
     QCoro::Task<> lerPasta();
@@ -96,7 +94,6 @@ private:
 
     QPointer<ControladorCatalogo> catalogo_;
     QPointer<ArmazemMetricasPlayer> metricas_;
-    QPointer<MensagensQml> mensagens_;
     std::optional<QList<FiguraArmazenamento>> estatisticas_;
     std::optional<QString> pasta_;
     bool aLimparCatalogo_ = false;

@@ -4,12 +4,7 @@
 
 namespace zuna {
 
-EstadoEcraPrivacidade::EstadoEcraPrivacidade(QObject *parent) : QObject(parent) {}
-
-void EstadoEcraPrivacidade::definirMensagens(MensagensQml *mensagens) {
-    mensagens_ = mensagens;
-    Q_EMIT mudou();
-}
+EstadoEcraPrivacidade::EstadoEcraPrivacidade(QObject *parent) : ModeloComEscopo(parent) {}
 
 void EstadoEcraPrivacidade::definirSite(const QString &site) {
     site_ = site;
@@ -22,7 +17,7 @@ void EstadoEcraPrivacidade::definirEmail(const QString &email) {
 }
 
 QString EstadoEcraPrivacidade::codigo() const {
-    return textoPrivacidade(codigoIdiomaPrivacidade(mensagens_ ? mensagens_->localeName() : QString())).codigo;
+    return textoPrivacidade(codigoIdiomaPrivacidade(mensagens() ? mensagens()->localeName() : QString())).codigo;
 }
 
 QString EstadoEcraPrivacidade::preencher(const QString &texto) const {

@@ -5,6 +5,8 @@
 
 #include "l10n/localizacoes_qml.h"
 
+#include "ui/kit/modelo_com_escopo.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -12,11 +14,10 @@
 
 namespace zuna {
 
-class Q_DECL_EXPORT EstadoEcraPrivacidade : public QObject {
+class Q_DECL_EXPORT EstadoEcraPrivacidade : public ModeloComEscopo {
     Q_OBJECT
     Q_MOC_INCLUDE("l10n/localizacoes_qml.h")
     QML_ELEMENT
-    Q_PROPERTY(zuna::MensagensQml *mensagens READ mensagens WRITE definirMensagens NOTIFY mudou)
     // The web site's address that stands in the text ("" when the build names none).
     Q_PROPERTY(QString site READ site WRITE definirSite NOTIFY mudou)
     // The support address that stands in the text ("" when the build names none).
@@ -30,8 +31,6 @@ class Q_DECL_EXPORT EstadoEcraPrivacidade : public QObject {
 public:
     explicit EstadoEcraPrivacidade(QObject *parent = nullptr);
 
-    MensagensQml *mensagens() const { return mensagens_; }
-    void definirMensagens(MensagensQml *mensagens);
     const QString &site() const { return site_; }
     void definirSite(const QString &site);
     const QString &email() const { return email_; }
@@ -47,9 +46,11 @@ Q_SIGNALS:
     void mudou();
 
 private:
+    // Reads nothing but the messages, whose changes it follows.
+    void tomarServicos(const ServicosApp &) override { Q_EMIT mudou(); }
+    void aoMudarMensagens() override { Q_EMIT mudou(); }
     QString preencher(const QString &texto) const;
 
-    QPointer<MensagensQml> mensagens_;
     QString site_;
     QString email_;
 };
