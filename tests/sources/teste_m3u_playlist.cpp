@@ -372,6 +372,33 @@ private Q_SLOTS:
         }
     }
 
+    // Within a group still small, an episode is a repeat only when both its
+    // season and its number match: the same number in another season, or
+    // numbers whose digits would run together, are kept.
+    void episodiosDoGrupoPequeno_data() {
+        QTest::addColumn<QByteArray>("primeiro");
+        QTest::addColumn<QByteArray>("segundo");
+        QTest::addColumn<int>("guardados");
+        QTest::newRow("mesmo episodio") << QByteArray("S01E02") << QByteArray("S01E02") << 1;
+        QTest::newRow("outra temporada") << QByteArray("S01E02") << QByteArray("S02E02") << 2;
+        QTest::newRow("algarismos trocados") << QByteArray("S01E10") << QByteArray("S10E01") << 2;
+        QTest::newRow("episodio de tres algarismos") << QByteArray("S01E100") << QByteArray("S02E00") << 2;
+        QTest::newRow("outra forma do mesmo") << QByteArray("S03E07") << QByteArray("3x07") << 1;
+    }
+    void episodiosDoGrupoPequeno() {
+        QFETCH(QByteArray, primeiro);
+        QFETCH(QByteArray, segundo);
+        QFETCH(int, guardados);
+        const QByteArray t = "#EXTM3U\n#EXTINF:-1 group-title=\"TV\",Dark " + primeiro +
+                             "\nhttp://h/series/u/p/1.mp4\n#EXTINF:-1 group-title=\"TV\",Dark " + segundo +
+                             "\nhttp://h/series/u/p/2.mp4\n";
+        const ListaM3u l = converterListaM3u(t);
+        QCOMPARE(l.series.size(), 1);
+        const SerieM3u &s = *l.gruposSeries.procurar(l.series[0].seriesId);
+        QCOMPARE(s.episodios.size(), guardados);
+        QVERIFY(s.episodios[0].url.endsWith(u"/1.mp4"));
+    }
+
     // The id tables: ids that share their low half, runs of consecutive ids,
     // growth past the reserved room; a copy keeps what it held when the
     // original goes on growing.

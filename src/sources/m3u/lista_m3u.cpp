@@ -12,6 +12,7 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <charconv>
 #include <condition_variable>
@@ -218,7 +219,9 @@ struct ChaveGrupoEpisodio {
     bool igual(const QString &g, const QString &t, std::optional<int> a) const {
         const bool mesmoGrupo =
             (g.constData() == grupo.constData() && g.size() == grupo.size()) || g == grupo;
-        return ano == a && mesmoGrupo && titulo == t;
+        const bool mesmoTitulo =
+            (t.constData() == titulo.constData() && t.size() == titulo.size()) || titulo == t;
+        return ano == a && mesmoGrupo && mesmoTitulo;
     }
     // The series' own key, whose hash gives its id.
     QString texto() const {
@@ -682,13 +685,31 @@ public:
 
     // An entry to come whose address id is known: its table's place is
     // fetched while the entries before it are built.
-    void antever(M3UKind tipo, const LidosDaEntrada &lidos) const {
+    void antever(const ParsedItem &item, const LidosDaEntrada &lidos) const {
+        const M3UKind tipo = item.tipo;
+        // The texts copied from the entry were written on the core of the
+        // thread that read it.
+        anteverLinha(item.entrada.nome.constData());
+        anteverLinha(item.entrada.url.constData());
         if (tipo == M3UKind::live) {
             lista_.urlPorCanal.antever(lidos.endereco.id);
         } else if (tipo == M3UKind::movie) {
             lista_.entradasFilmes.antever(lidos.endereco.id);
         } else if (lidos.idSerie != 0) {
             indiceGrupo_.antever(lidos.idSerie);
+        }
+    }
+    // The same nearer to its turn, once the place fetched ahead came in: the
+    // group an episode joins, whose key and numbers its building reads.
+    void anteverGrupo(M3UKind tipo, const LidosDaEntrada &lidos) const {
+        if (tipo != M3UKind::episode || lidos.idSerie == 0) {
+            return;
+        }
+        if (const qsizetype *i = indiceGrupo_.procurar(lidos.idSerie)) {
+            const char *const g = reinterpret_cast<const char *>(grupos_.constData() + *i);
+            anteverLinha(g);
+            anteverLinha(g + 64);
+            anteverLinha(g + sizeof(Grupo) - 1);
         }
     }
 
@@ -839,14 +860,14 @@ private:
         const qsizetype grupo = grupoDe(item, idSerie, textoGrupo);
         Grupo &g = grupos_[grupo];
         const int temporada = item.temporada.value_or(0), numero = item.episodio.value_or(0);
-        // Most groups hold a few episodes: looking through them is cheaper
-        // than a look-up in the set, which holds the larger groups' numbers.
+        // Most groups hold a few episodes: looking through their numbers,
+        // kept in the group, is cheaper than a look-up in the set, which
+        // holds the larger groups' numbers.
+        const qint32 numeros = qint32(chaveTomado(0, temporada, numero));
         if (g.tamanho < procuraDireta) {
-            for (qsizetype k = g.primeiro; k >= 0; k = episodiosLidos_[k].seguinte) {
-                const EpisodioM3u &lido = episodiosLidos_[k].episodio;
-                if (lido.temporada.value_or(0) == temporada && lido.episodio.value_or(0) == numero) {
-                    return;
-                }
+            if (std::find(g.numeros.begin(), g.numeros.begin() + g.tamanho, numeros) !=
+                g.numeros.begin() + g.tamanho) {
+                return;
             }
         } else {
             // Taken in the same look-up that finds it free.
@@ -875,12 +896,14 @@ private:
         const qsizetype novo = episodiosLidos_.size() - 1;
         (g.ultimo >= 0 ? episodiosLidos_[g.ultimo].seguinte : g.primeiro) = novo;
         g.ultimo = novo;
+        if (g.tamanho < procuraDireta) {
+            g.numeros[std::size_t(g.tamanho)] = numeros;
+        }
         ++g.tamanho;
         ++episodios_;
         if (g.tamanho == procuraDireta) {
-            for (qsizetype k = g.primeiro; k >= 0; k = episodiosLidos_[k].seguinte) {
-                const EpisodioM3u &lido = episodiosLidos_[k].episodio;
-                tomados_.insert(chaveTomado(grupo, lido.temporada.value_or(0), lido.episodio.value_or(0)));
+            for (const qint32 n : g.numeros) {
+                tomados_.insert(chaveTomado(grupo, 0, 0) + n);
             }
         }
     }
@@ -946,8 +969,12 @@ private:
     struct Grupo {
         ChaveGrupoEpisodio chave;
         qint64 idSerie = 0; // idDeSerie of the key
-        qsizetype primeiro = -1, ultimo = -1;
         qsizetype tamanho = 0;
+        // The season and episode of its first `procuraDireta` episodes
+        // (chaveTomado of group 0): found here, next to the key, where the
+        // episodes themselves lie apart from each other.
+        std::array<qint32, procuraDireta> numeros{};
+        qsizetype primeiro = -1, ultimo = -1;
         // The title that names the series, and its episode's numbers.
         QString titulo;
         int temporadaTitulo = 0, episodioTitulo = 0;
@@ -1485,10 +1512,13 @@ struct LeituraEmPedacos {
             }
             std::vector<ParsedItem> &itens = p.lugar->itens;
             const std::vector<LidosDaEntrada> &enderecos = p.lugar->enderecos;
-            constexpr std::size_t adiante = 8;
+            constexpr std::size_t adiante = 8, adianteGrupo = 3;
             for (std::size_t k = 0; k < itens.size(); ++k) {
                 if (k + adiante < itens.size()) {
-                    construtor.antever(itens[k + adiante].tipo, enderecos[k + adiante]);
+                    construtor.antever(itens[k + adiante], enderecos[k + adiante]);
+                }
+                if (k + adianteGrupo < itens.size()) {
+                    construtor.anteverGrupo(itens[k + adianteGrupo].tipo, enderecos[k + adianteGrupo]);
                 }
                 construtor.receber(std::move(itens[k]), &enderecos[k], p.leitor);
             }

@@ -58,6 +58,18 @@ Q_DECLARE_TYPEINFO(zuna::SerieM3u, Q_RELOCATABLE_TYPE);
 
 namespace zuna {
 
+// Brings the cache line of `p` in ahead of a write to it. As an instruction
+// the compiler must keep: a function whose only work is the builtin hint is
+// taken for one without effects, and every call to it, inlined or not, is
+// dropped, so the hint never reaches the code.
+inline void anteverLinha(const void *p) {
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+    asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char *>(p)));
+#else
+    __builtin_prefetch(p, 1);
+#endif
+}
+
 // A table by stream id, filled while a list is built and only read after.
 // Open addressing over a power-of-two array of places, each holding an
 // entry's index and the low half of its id: a look-up hashes the id once,
@@ -106,7 +118,7 @@ public:
     // the look-up: a builder that knows the next ids overlaps their misses.
     void antever(qint64 id) const {
         if (d_ && !d_->lugares.empty()) {
-            __builtin_prefetch(&d_->lugares[inicio(id, *d_)], 1);
+            anteverLinha(&d_->lugares[inicio(id, *d_)]);
         }
     }
 
