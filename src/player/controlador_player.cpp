@@ -11,6 +11,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QThread>
 #include <algorithm>
 #include <cmath>
 
@@ -190,8 +191,17 @@ QString textoCorArgb(quint32 argb) {
 
 ControladorPlayer::ControladorPlayer(std::unique_ptr<MotorPlayer> motor, QNetworkAccessManager *rede,
                                      QObject *parent)
-    : QObject(parent), motor_(std::move(motor)), rede_(rede ? rede : new QNetworkAccessManager(this)),
-      configurado_(std::make_shared<Conclusao>()) {
+    : QObject(parent), motor_(std::move(motor)), rede_(rede), configurado_(std::make_shared<Conclusao>()) {
+    if (!rede_) {
+        // Its own client on a thread of its own: the master playlist's reply
+        // is read there, never held up by a screen this thread is building.
+        fioRede_ = std::make_unique<QThread>();
+        fioRede_->setObjectName(QStringLiteral("zuna-mestra-hls"));
+        rede_ = new QNetworkAccessManager;
+        rede_->moveToThread(fioRede_.get());
+        connect(fioRede_.get(), &QThread::finished, rede_, &QObject::deleteLater);
+        fioRede_->start();
+    }
     qRegisterMetaType<InstantaneoPlayer>();
     MotorPlayer *m = motor_.get();
     connect(m, &MotorPlayer::posicaoMudou, this, &ControladorPlayer::aoPosicao);
@@ -210,6 +220,10 @@ ControladorPlayer::~ControladorPlayer() {
     // Reports the engine still sends while it shuts down find nobody listening.
     if (motor_) {
         motor_->disconnect(this);
+    }
+    if (fioRede_) {
+        fioRede_->quit();
+        fioRede_->wait();
     }
 }
 
@@ -356,17 +370,41 @@ void ControladorPlayer::aoErro(const QString &mensagem) {
     publicarErro(TipoErroReproducao::motor, mensagem);
 }
 
-QList<FaixaAlternativaHls> ControladorPlayer::audiosDaVariante() const {
+QList<FaixaAlternativaHls> audiosDoGrupo(const ListaMestraHls &mestra, const VarianteHls &variante) {
     QList<FaixaAlternativaHls> lista;
-    if (!mestraHls_ || !varianteAtual_ || !varianteAtual_->grupoAudio) {
+    if (!variante.grupoAudio) {
         return lista;
     }
-    for (const auto &a : mestraHls_->audios) {
-        if (a.grupo == *varianteAtual_->grupoAudio) {
+    for (const auto &a : mestra.audios) {
+        if (a.grupo == *variante.grupoAudio) {
             lista.append(a);
         }
     }
     return lista;
+}
+
+std::optional<int> indiceAudioInicial(const QList<FaixaAlternativaHls> &audios, std::optional<int> escolhido) {
+    std::optional<int> indice = escolhido;
+    if (!indice && !audios.isEmpty()) {
+        indice = 0;
+        for (int i = 0; i < audios.size(); ++i) {
+            if (audios.at(i).predefinida) {
+                indice = i;
+                break;
+            }
+        }
+    }
+    if (indice && (*indice < 0 || *indice >= audios.size())) {
+        indice.reset();
+    }
+    return indice;
+}
+
+QList<FaixaAlternativaHls> ControladorPlayer::audiosDaVariante() const {
+    if (!mestraHls_ || !varianteAtual_) {
+        return {};
+    }
+    return audiosDoGrupo(*mestraHls_, *varianteAtual_);
 }
 
 QList<FaixaAlternativaHls> ControladorPlayer::legendasDaVariante() const {
@@ -671,19 +709,30 @@ QCoro::Task<> ControladorPlayer::abrir(QUrl enderecoPedido, bool aoVivo, qint64 
     if (hls && !naoMestras_.contains(chave)) {
         // The load waits for the master playlist; the stream it replaces need not.
         motor_->largarAntesDeCarregar();
-        auto lerMestra = obterMestraHls(endereco);
-        const std::optional<ListaMestraHls> mestra = co_await std::move(lerMestra);
+        // The load is decided and sent where the playlist is read, as soon as
+        // it is read: this thread is often still building the player screen
+        // then, and would only see the reply once the screen is up.
+        auto lerMestra = obterMestraHls(endereco, decisaoCarga(endereco, inicioSegundos));
+        const MestraLida lida = co_await std::move(lerMestra);
         if (ultrapassado())
             co_return;
-        if (mestra) {
-            mestraHls_ = mestra;
-            auto abrirEscolhida = abrirVariante(escolherVariante(mestra->variantes, alturaMaxima_), inicioSegundos);
+        if (lida.mestra) {
+            mestraHls_ = lida.mestra;
+            auto abrirEscolhida = abrirVariante(escolherVariante(lida.mestra->variantes, alturaMaxima_),
+                                                inicioSegundos, lida.enviada);
             co_await std::move(perfil);
             co_await std::move(opcoes);
             co_await std::move(abrirEscolhida);
             co_return;
         }
         naoMestras_.insert(chave);
+        if (lida.enviada && lida.enviada->endereco == endereco.toString(QUrl::FullyEncoded) &&
+            !lida.enviada->audioExterno) {
+            Q_EMIT carregamentoPedido();
+            co_await std::move(perfil);
+            co_await std::move(opcoes);
+            co_return;
+        }
     }
     auto semAudio = definirAudioExterno(std::nullopt);
     auto carregar = carregarNoMotor(endereco, inicioSegundos);
@@ -703,10 +752,11 @@ QCoro::Task<> ControladorPlayer::carregarNoMotor(QUrl endereco, std::optional<do
     co_await motor_->carregar(texto, inicio, cabecalhos_);
 }
 
-QCoro::Task<std::optional<ListaMestraHls>> ControladorPlayer::obterMestraHls(QUrl endereco) {
-    QPointer<ControladorPlayer> self(this);
-    QPointer<QNetworkAccessManager> rede(rede_);
-    CabecalhosPedido cabecalhos = cabecalhos_;
+namespace {
+
+// The master playlist of `endereco`, read on `rede`'s thread; none when it is not one.
+QCoro::Task<std::optional<ListaMestraHls>> lerMestraHls(QPointer<QNetworkAccessManager> rede, QUrl endereco,
+                                                         CabecalhosPedido cabecalhos) {
     // Redirects are followed wherever they lead on the web, https to http
     // included (the engine would follow them too), up to the usual limit; the
     // base for relative addresses is the address each one leads to. Once a hop
@@ -720,7 +770,7 @@ QCoro::Task<std::optional<ListaMestraHls>> ControladorPlayer::obterMestraHls(QUr
         }
         auto pedido = pedirMestra(rede, atual, cabecalhos);
         resposta = co_await pedido;
-        if (!self || !resposta.destino) {
+        if (!resposta.destino) {
             break;
         }
         const QUrl destino = atual.resolved(*resposta.destino);
@@ -735,7 +785,7 @@ QCoro::Task<std::optional<ListaMestraHls>> ControladorPlayer::obterMestraHls(QUr
         }
         atual = destino;
     }
-    if (!self || resposta.estado != 200) {
+    if (resposta.estado != 200) {
         co_return std::nullopt;
     }
     auto mestra = lerListaMestraHls(QString::fromUtf8(resposta.corpo), atual);
@@ -752,23 +802,69 @@ QCoro::Task<std::optional<ListaMestraHls>> ControladorPlayer::obterMestraHls(QUr
     co_return mestra;
 }
 
-QCoro::Task<> ControladorPlayer::abrirVariante(VarianteHls variante, std::optional<double> inicio) {
+} // namespace
+
+ControladorPlayer::DecisaoCarga ControladorPlayer::decisaoCarga(const QUrl &endereco, std::optional<double> inicio) {
+    EnvioCarga envio = motor_->envioDireto();
+    if (!envio) {
+        return {};
+    }
+    // Values, not the controller: this runs on the reading's thread.
+    return [envio = std::move(envio), endereco, inicio, altura = alturaMaxima_, cabecalhos = cabecalhos_,
+            audio = indiceAudioHls_](const std::optional<ListaMestraHls> &mestra) -> std::optional<CargaDireta> {
+        CargaDireta carga;
+        carga.inicioSegundos = inicio;
+        carga.cabecalhos = cabecalhos;
+        if (mestra) {
+            const VarianteHls variante = escolherVariante(mestra->variantes, altura);
+            const QList<FaixaAlternativaHls> audios = audiosDoGrupo(*mestra, variante);
+            if (const std::optional<int> i = indiceAudioInicial(audios, audio)) {
+                carga.audioExterno = audios.at(*i).endereco.toString(QUrl::FullyEncoded);
+            }
+            carga.endereco = variante.endereco.toString(QUrl::FullyEncoded);
+        } else {
+            carga.endereco = endereco.toString(QUrl::FullyEncoded);
+        }
+        return envio(carga) ? std::optional<CargaDireta>(carga) : std::nullopt;
+    };
+}
+
+QCoro::Task<ControladorPlayer::MestraLida>
+ControladorPlayer::obterMestraHls(QUrl endereco, DecisaoCarga decidir) {
+    struct Entrega {
+        std::shared_ptr<Conclusao> pronta = std::make_shared<Conclusao>();
+        MestraLida lida;
+    };
+    auto entrega = std::make_shared<Entrega>();
+    const std::shared_ptr<Conclusao> pronta = entrega->pronta;
+    auto paraLer = entrega;
+    auto ler = [](QPointer<QNetworkAccessManager> rede, QUrl endereco, CabecalhosPedido cabecalhos,
+                  DecisaoCarga decidir, std::shared_ptr<Entrega> entrega) -> QCoro::Task<> {
+        auto lida = lerMestraHls(rede, endereco, cabecalhos);
+        entrega->lida.mestra = co_await std::move(lida);
+        if (decidir) {
+            entrega->lida.enviada = decidir(entrega->lida.mestra);
+        }
+        // The last hold on what lives on the interface thread goes there.
+        QObject *alvo = entrega->pronta.get();
+        QMetaObject::invokeMethod(alvo, [entrega = std::move(entrega)] { entrega->pronta->concluir(); });
+    };
+    QPointer<QNetworkAccessManager> rede(rede_);
+    QMetaObject::invokeMethod(rede_, [ler, rede, endereco, cabecalhos = cabecalhos_, decidir = std::move(decidir),
+                                      entrega = std::move(paraLer)]() mutable {
+        iniciarTarefa(ler(rede, endereco, cabecalhos, std::move(decidir), std::move(entrega)));
+    });
+    co_await Conclusao::aguardar(pronta);
+    // Read after the hand-over: written on the reading's thread before it.
+    co_return entrega->lida;
+}
+
+QCoro::Task<> ControladorPlayer::abrirVariante(VarianteHls variante, std::optional<double> inicio,
+                                              std::optional<CargaDireta> enviada) {
     QPointer<ControladorPlayer> self(this);
     varianteAtual_ = variante;
     const auto audios = audiosDaVariante();
-    std::optional<int> indice = indiceAudioHls_;
-    if (!indice && !audios.isEmpty()) {
-        indice = 0;
-        for (int i = 0; i < audios.size(); ++i) {
-            if (audios.at(i).predefinida) {
-                indice = i;
-                break;
-            }
-        }
-    }
-    if (indice && (*indice < 0 || *indice >= audios.size())) {
-        indice.reset();
-    }
+    const std::optional<int> indice = indiceAudioInicial(audios, indiceAudioHls_);
     indiceAudioHls_ = indice;
     // Only the playlist's file name: the rest of a panel's address carries the account.
     qCInfo(zunaDiagnostico, "DiduZivo: variante HLS %s (%s linhas, %lld bit/s, limite %d)",
@@ -779,11 +875,19 @@ QCoro::Task<> ControladorPlayer::abrirVariante(VarianteHls variante, std::option
     if (indice) {
         audioExterno = audios.at(*indice).endereco;
     }
-    // The audio rendition and the load go out together, in that order.
-    auto audio = definirAudioExterno(audioExterno);
-    auto carregar = carregarNoMotor(variante.endereco, inicio);
-    co_await std::move(audio);
-    co_await std::move(carregar);
+    const bool jaEnviada =
+        enviada && enviada->endereco == variante.endereco.toString(QUrl::FullyEncoded) &&
+        enviada->audioExterno == (audioExterno ? std::optional<QString>(audioExterno->toString(QUrl::FullyEncoded))
+                                               : std::nullopt);
+    if (jaEnviada) {
+        Q_EMIT carregamentoPedido();
+    } else {
+        // The audio rendition and the load go out together, in that order.
+        auto audio = definirAudioExterno(audioExterno);
+        auto carregar = carregarNoMotor(variante.endereco, inicio);
+        co_await std::move(audio);
+        co_await std::move(carregar);
+    }
     if (!self)
         co_return;
     if (indiceLegendaHls_) {

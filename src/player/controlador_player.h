@@ -19,6 +19,7 @@
 #include <optional>
 
 class QNetworkAccessManager;
+class QThread;
 
 namespace zuna {
 
@@ -44,6 +45,12 @@ struct ValoresBuffer {
 };
 ValoresBuffer valoresBuffer(const QString &perfil, bool aoVivo);
 
+// The renditions of `mestra` in `variante`'s audio group, in playlist order.
+QList<FaixaAlternativaHls> audiosDoGrupo(const ListaMestraHls &mestra, const VarianteHls &variante);
+// The audio rendition a variant opens with: `escolhido` when it is one of
+// `audios`, else the playlist's default, else the first; none without any.
+std::optional<int> indiceAudioInicial(const QList<FaixaAlternativaHls> &audios, std::optional<int> escolhido);
+
 // "#AARRGGBB" in upper case.
 QString textoCorArgb(quint32 argb);
 
@@ -52,8 +59,8 @@ class ControladorPlayer : public QObject {
     Q_PROPERTY(QObject *saidaVideo READ saidaVideo CONSTANT)
 
 public:
-    // `rede` is the process's HTTP client for the master playlist fetch (one of
-    // its own when null). Takes the engine.
+    // `rede` is the HTTP client for the master playlist fetch, used on its own
+    // thread (when null, one of its own on a thread of its own). Takes the engine.
     explicit ControladorPlayer(std::unique_ptr<MotorPlayer> motor, QNetworkAccessManager *rede = nullptr,
                                QObject *parent = nullptr);
     ~ControladorPlayer() override;
@@ -133,8 +140,21 @@ private:
     QCoro::Task<> aplicarPerfilBuffer();
     QCoro::Task<> confirmarFim();
     QCoro::Task<> verificarDuracao();
-    QCoro::Task<std::optional<ListaMestraHls>> obterMestraHls(QUrl endereco);
-    QCoro::Task<> abrirVariante(VarianteHls variante, std::optional<double> inicio);
+    // The master playlist as read, and the load already sent for it, if any.
+    struct MestraLida {
+        std::optional<ListaMestraHls> mestra;
+        std::optional<CargaDireta> enviada;
+    };
+    using DecisaoCarga = std::function<std::optional<CargaDireta>(const std::optional<ListaMestraHls> &)>;
+    // What the open at `endereco` loads once its master playlist is read (its
+    // chosen variant, or the address itself when it is no master), sent from
+    // the reading's thread; none when the engine cannot take a load that way.
+    DecisaoCarga decisaoCarga(const QUrl &endereco, std::optional<double> inicio);
+    // `decidir` runs where the playlist is read, as soon as it is.
+    QCoro::Task<MestraLida> obterMestraHls(QUrl endereco, DecisaoCarga decidir);
+    // `enviada`: the load already sent, skipped when it is this variant's.
+    QCoro::Task<> abrirVariante(VarianteHls variante, std::optional<double> inicio,
+                                std::optional<CargaDireta> enviada = std::nullopt);
     QCoro::Task<> definirAudioExterno(std::optional<QUrl> uri);
     // An engine command whose refusal is skipped.
     QCoro::Task<> comandoIgnorandoRecusa(QStringList argumentos);
@@ -146,6 +166,7 @@ private:
     QList<FaixaAlternativaHls> legendasDaVariante() const;
 
     std::unique_ptr<MotorPlayer> motor_;
+    std::unique_ptr<QThread> fioRede_;
     QNetworkAccessManager *rede_;
     std::shared_ptr<Conclusao> configurado_;
 

@@ -279,6 +279,7 @@ MotorMpv::MotorMpv(Opcoes opcoes, QObject *parent) : MotorPlayer(parent), opcoes
     ligacao_ = std::make_shared<LigacaoRender>();
     ligacao_->handle_ = handle_;
     ligacao_->motor_ = this;
+    porta_->handle = handle_;
 
     mpv_set_wakeup_callback(
         h,
@@ -294,9 +295,18 @@ MotorMpv::MotorMpv(Opcoes opcoes, QObject *parent) : MotorPlayer(parent), opcoes
 MotorMpv::~MotorMpv() {
     mpv_set_wakeup_callback(handle_.get(), nullptr, nullptr);
     {
+        // A load decided elsewhere finds no engine to go to.
+        const std::lock_guard<std::mutex> trinco(porta_->mutex);
+        ++porta_->marca;
+        porta_->handle.reset();
+    }
+    {
         // Notices already posted to this object are dropped with it.
         const std::lock_guard<std::mutex> trinco(ligacao_->mutex_);
         ligacao_->motor_ = nullptr;
+        if (ligacao_->avisoFimMotor_) {
+            std::exchange(ligacao_->avisoFimMotor_, {})();
+        }
     }
     // Requests still waiting for a reply end as failed (a stop excepted: with
     // the engine gone nothing plays, which is all it asked). Their callers
@@ -561,11 +571,11 @@ QCoro::Task<> MotorMpv::comando(const QStringList &argumentos) {
     }
 }
 
-QCoro::Task<> MotorMpv::carregar(const QString &endereco, std::optional<double> inicioSegundos,
-                                 const CabecalhosPedido &cabecalhos) {
-    if (!enderecoPermitido(QUrl(endereco))) {
-        throw ErroMotor("endereço recusado: " + QUrl(endereco).scheme().toStdString());
-    }
+namespace {
+
+// The `loadfile` command of a load.
+QStringList argumentosCarga(const QString &endereco, std::optional<double> inicioSegundos,
+                            const CabecalhosPedido &cabecalhos) {
     QStringList opcoes;
     if (inicioSegundos) {
         opcoes.append(QStringLiteral("start=%1").arg(QString::number(*inicioSegundos, 'f', 3)));
@@ -577,6 +587,32 @@ QCoro::Task<> MotorMpv::carregar(const QString &endereco, std::optional<double> 
     if (!opcoes.isEmpty()) {
         args.append(opcoes.join(QLatin1Char(',')));
     }
+    return args;
+}
+
+// Sends `argumentos` without a reply anyone waits for; false when refused at once.
+bool enviarSemResposta(mpv_handle *h, const QStringList &argumentos) {
+    std::vector<QByteArray> textos;
+    std::vector<const char *> args;
+    textos.reserve(static_cast<size_t>(argumentos.size()));
+    for (const QString &a : argumentos) {
+        textos.push_back(a.toUtf8());
+        args.push_back(textos.back().constData());
+    }
+    args.push_back(nullptr);
+    return mpv_command_async(h, 0, args.data()) >= 0;
+}
+
+} // namespace
+
+QCoro::Task<> MotorMpv::carregar(const QString &endereco, std::optional<double> inicioSegundos,
+                                 const CabecalhosPedido &cabecalhos) {
+    if (!enderecoPermitido(QUrl(endereco))) {
+        throw ErroMotor("endereço recusado: " + QUrl(endereco).scheme().toStdString());
+    }
+    // A load sent from elsewhere for an earlier open must not follow this one.
+    invalidarEnvios();
+    const QStringList args = argumentosCarga(endereco, inicioSegundos, cabecalhos);
     if (opcoes_.saida == Saida::render && !contextoRender_) {
         // libmpv refuses a load while no render context exists: it waits for the surface.
         carregamentoPendente_ = args;
@@ -584,6 +620,46 @@ QCoro::Task<> MotorMpv::carregar(const QString &endereco, std::optional<double> 
     }
     carregamentoPendente_.reset();
     co_await comando(args);
+}
+
+void MotorMpv::esquecerCarregamento() {
+    carregamentoPendente_.reset();
+    invalidarEnvios();
+}
+
+void MotorMpv::invalidarEnvios() {
+    const std::lock_guard<std::mutex> trinco(porta_->mutex);
+    ++porta_->marca;
+}
+
+EnvioCarga MotorMpv::envioDireto() {
+    quint64 marca = 0;
+    {
+        const std::lock_guard<std::mutex> trinco(porta_->mutex);
+        marca = ++porta_->marca;
+    }
+    const std::shared_ptr<LigacaoRender> ligacao = opcoes_.saida == Saida::render ? ligacao_ : nullptr;
+    return [porta = porta_, ligacao, marca](const CargaDireta &carga) {
+        if (!enderecoPermitido(QUrl(carga.endereco)) ||
+            (carga.audioExterno && !enderecoPermitido(QUrl(*carga.audioExterno)))) {
+            return false;
+        }
+        // Under the lock, so a stop or another open on the interface thread
+        // comes wholly before this load (which then goes nowhere) or after it.
+        const std::lock_guard<std::mutex> trinco(porta->mutex);
+        if (porta->marca != marca || !porta->handle || (ligacao && !ligacao->comContexto())) {
+            return false;
+        }
+        mpv_handle *h = porta->handle.get();
+        const QString mudar = QString::fromLatin1(mpv::cmdMudarLista);
+        const QString lista = QStringLiteral("audio-files");
+        // As `ControladorPlayer::definirAudioExterno` does: a refusal leaves the load to go on without it.
+        enviarSemResposta(h, {mudar, lista, QStringLiteral("clr"), QString()});
+        if (carga.audioExterno) {
+            enviarSemResposta(h, {mudar, lista, QStringLiteral("append"), *carga.audioExterno});
+        }
+        return enviarSemResposta(h, argumentosCarga(carga.endereco, carga.inicioSegundos, carga.cabecalhos));
+    };
 }
 
 void MotorMpv::largarAntesDeCarregar() {
@@ -600,6 +676,7 @@ void MotorMpv::largarAntesDeCarregar() {
 
 void LigacaoRender::definirContextoRender(bool existe) {
     const std::lock_guard<std::mutex> trinco(mutex_);
+    contextoExiste_ = existe;
     if (MotorMpv *motor = motor_) {
         QMetaObject::invokeMethod(
             motor, [motor, existe] { motor->aplicarContextoRender(existe); }, Qt::QueuedConnection);
@@ -620,6 +697,11 @@ void LigacaoRender::avisarFrameNovo() {
 void LigacaoRender::definirAvisoRender(std::function<void()> aviso) {
     const std::lock_guard<std::mutex> trinco(mutex_);
     avisoRender_ = std::move(aviso);
+}
+
+void LigacaoRender::definirAvisoFimMotor(std::function<void()> aviso) {
+    const std::lock_guard<std::mutex> trinco(mutex_);
+    avisoFimMotor_ = std::move(aviso);
 }
 
 void LigacaoRender::avisarFrameDesenhado(const void *superficie) {

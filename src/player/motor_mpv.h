@@ -55,6 +55,18 @@ public:
     // Render thread: the surface tagged `superficie` has drawn an engine frame
     // (the tag is only compared, never followed, off the interface thread).
     void avisarFrameDesenhado(const void *superficie);
+    // Render thread: whether the engine still exists. A render context kept
+    // past the player screen is freed once its engine is gone.
+    bool motorVivo() {
+        const std::lock_guard<std::mutex> trinco(mutex_);
+        return motor_ != nullptr;
+    }
+    // Render thread: called (from the engine's thread, once) when the engine
+    // goes, so a render context kept for it is freed without waiting for a
+    // screen to draw; none set: nothing is called.
+    void definirAvisoFimMotor(std::function<void()> aviso);
+    // Any thread: a render context exists now.
+    bool comContexto() const { return contextoExiste_.load(); }
 
 private:
     friend class MotorMpv;
@@ -62,6 +74,8 @@ private:
     std::mutex mutex_;
     MotorMpv *motor_ = nullptr;
     std::function<void()> avisoRender_;
+    std::function<void()> avisoFimMotor_;
+    std::atomic<bool> contextoExiste_{false};
     std::atomic<bool> pedidoRender_{false};
     std::atomic<quint64> avisos_{0};
     std::atomic<quint64> atendidos_{0};
@@ -88,7 +102,8 @@ public:
     QCoro::Task<> comando(const QStringList &argumentos) override;
     QCoro::Task<> carregar(const QString &endereco, std::optional<double> inicioSegundos,
                            const CabecalhosPedido &cabecalhos) override;
-    void esquecerCarregamento() override { carregamentoPendente_.reset(); }
+    void esquecerCarregamento() override;
+    EnvioCarga envioDireto() override;
     void largarAntesDeCarregar() override;
     void definirSegredos(const QStringList &segredos) override { segredos_ = segredos; }
     std::optional<QString> falhaEntrada() const override { return falhaEntrada_; }
@@ -114,8 +129,18 @@ private:
     void aplicarContextoRender(bool existe);
     void registarLinha(const char *prefixo, const char *nivel, const char *texto);
 
+    // What a load sent from another thread needs, and the mark that says
+    // whether it is still the current open's.
+    struct PortaCarga {
+        std::mutex mutex;
+        quint64 marca = 0;
+        std::shared_ptr<mpv_handle> handle;
+    };
+    void invalidarEnvios();
+
     Opcoes opcoes_;
     std::shared_ptr<mpv_handle> handle_;
+    std::shared_ptr<PortaCarga> porta_ = std::make_shared<PortaCarga>();
     std::shared_ptr<LigacaoRender> ligacao_;
     std::atomic<bool> drenoPedido_{false};
     quint64 proximoId_ = 100;

@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 
@@ -44,6 +45,18 @@ struct ParametrosVideo {
     QString gama;
 };
 
+// A load decided away from the interface thread, sent as it is: the stream's
+// address (encoded), an external audio rendition to add to it, where to start,
+// and the headers of its requests.
+struct CargaDireta {
+    QString endereco;
+    std::optional<QString> audioExterno;
+    std::optional<double> inicioSegundos;
+    CabecalhosPedido cabecalhos;
+};
+// Callable from any thread; true when the load went to the engine.
+using EnvioCarga = std::function<bool(const CargaDireta &)>;
+
 class MotorPlayer : public QObject {
     Q_OBJECT
 public:
@@ -70,6 +83,13 @@ public:
     // so the close and the preparation of the next load overlap. Nothing
     // changes for one whose close costs nothing.
     virtual void largarAntesDeCarregar() {}
+    // A way to send the current open's load from any thread as soon as it is
+    // decided, for a decision taken where the interface thread (often busy
+    // building the player screen) would only see it late. It sends nothing and
+    // says so once another open, a load or a stop came after it, or while the
+    // engine would hold a load back: the caller then loads as usual. None:
+    // this engine loads only through `carregar`.
+    virtual EnvioCarga envioDireto() { return {}; }
     // Texts of the current stream (account, password, tokens) that its report
     // lines must never carry, whether inside an address or not.
     virtual void definirSegredos(const QStringList &segredos) = 0;

@@ -1,7 +1,8 @@
 // The video area's picture: libmpv's render API (OpenGL) drawing the engine's
 // frames into a Qt Quick item. The render context is made, used and freed on
-// the scene graph's render thread; the engine only learns that it exists, so a
-// load waits for it.
+// the scene graph's render thread, one per window, kept between player screens;
+// the engine only learns that it exists, so a load waits for it only before the
+// window's first player screen.
 #pragma once
 
 #include "player/motor_mpv.h"

@@ -280,6 +280,7 @@ private Q_SLOTS:
         QTest::newRow("nada") << QStringLiteral("nada");
         QTest::newRow("parar") << QStringLiteral("parar");
         QTest::newRow("outro stream") << QStringLiteral("outro");
+        QTest::newRow("outro limite de qualidade") << QStringLiteral("limite");
     }
     void mestraLentaSoCarregaParaOPedidoAtual() {
         QFETCH(QString, depois);
@@ -301,8 +302,22 @@ private Q_SLOTS:
             aguardar(s.controlador->parar());
         } else if (depois == QStringLiteral("outro")) {
             aguardar(s.controlador->abrir(servidor_->url(QStringLiteral("/filme.mp4")), false));
+        } else if (depois == QStringLiteral("limite")) {
+            aguardar(s.controlador->definirAlturaMaxima(1080));
         }
         aguardar(std::move(abertura));
+        if (depois == QStringLiteral("limite")) {
+            // The variant plays by the cap in force when the playlist came, not the one at the ask.
+            QVERIFY(s.esperarEstado(EstadoPlayer::aTocar));
+            QCOMPARE(s.controlador->varianteAtual()->altura, 1080);
+            QVERIFY(esperarQue(
+                [&] {
+                    const auto v = aguardar(s.controlador->varianteDescodificada());
+                    return v && v->altura == 1080;
+                },
+                15000));
+            return;
+        }
         const bool esperado = depois == QStringLiteral("nada");
         const bool variantePedida =
             esperarQue([&] { return !servidor_->pedidosPara(QStringLiteral("/hls/v720.m3u8")).isEmpty(); },

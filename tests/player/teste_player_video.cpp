@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QProcess>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -40,6 +41,38 @@ bool parecida(const QColor &a, const QColor &b) {
     return qAbs(a.red() - b.red()) < 45 && qAbs(a.green() - b.green()) < 45 && qAbs(a.blue() - b.blue()) < 45;
 }
 
+// A film of one solid colour, for telling one stream's picture from another's.
+void gerarFilmeDeCor(const QString &caminho, const char *cor) {
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QStringLiteral("ffmpeg"),
+            {QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"), QStringLiteral("error"),
+             QStringLiteral("-y"), QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+             QStringLiteral("color=c=%1:size=160x90:rate=10:duration=20").arg(QLatin1String(cor)),
+             QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"),
+             QStringLiteral("ultrafast"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), caminho});
+    if (!p.waitForFinished(120000) || p.exitCode() != 0) {
+        qFatal("ffmpeg falhou: %s", p.readAll().constData());
+    }
+}
+
+// A video surface filling the window, drawing `controlador`'s engine (as a player screen's does).
+std::unique_ptr<QQuickItem> criarSuperficie(QQuickView &janela, ControladorPlayer &controlador) {
+    QQmlComponent componente(janela.engine());
+    componente.setData("import QtQuick\nimport Zuna\nSuperficieVideo { anchors.fill: parent }", QUrl());
+    std::unique_ptr<QQuickItem> superficie(qobject_cast<QQuickItem *>(componente.create()));
+    if (superficie) {
+        superficie->setParentItem(janela.contentItem());
+        superficie->setProperty("saida", QVariant::fromValue(controlador.saidaVideo()));
+    }
+    return superficie;
+}
+
+QColor corNoCentro(QQuickView &janela) {
+    const QImage captura = janela.grabWindow();
+    return captura.pixelColor(captura.width() / 2, captura.height() / 2);
+}
+
 QString pastaArtefactos() {
     const QString pasta =
         qEnvironmentVariable("ZUNA_ARTEFACTOS", QDir::currentPath() + QStringLiteral("/artefactos"));
@@ -58,6 +91,63 @@ private Q_SLOTS:
     void initTestCase() {
         QVERIFY(pasta_.isValid());
         gerarMidiaTeste(pasta_.path());
+        gerarFilmeDeCor(pasta_.filePath(QStringLiteral("vermelho.mp4")), "red");
+        gerarFilmeDeCor(pasta_.filePath(QStringLiteral("azul.mp4")), "blue");
+    }
+
+    // The window keeps the engine's render context from one player screen to
+    // the next, so the next screen's load need not wait for a new one; the
+    // screen that closes stops its stream, and the next shows its own stream,
+    // never the last picture of the one before.
+    void segundoEcraMostraOSeuStreamENaoODoAnterior() {
+        ServidorTeste servidor;
+        auto servico = std::make_shared<ServicoMidia>();
+        servico->pasta = pasta_.path();
+        servirMidia(servidor, servico);
+        ControladorPlayer controlador(
+            std::make_unique<MotorMpv>(MotorMpv::Opcoes{MotorMpv::Saida::render, true}));
+        auto *motor = qobject_cast<MotorMpv *>(controlador.saidaVideo());
+        QVERIFY(motor);
+
+        QQuickView janela;
+        janela.setColor(Qt::black);
+        janela.resize(320, 180);
+        janela.engine()->addImportPath(QStringLiteral("qrc:/"));
+        janela.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&janela, 20000));
+        const QColor vermelho(255, 0, 0);
+        const QColor azul(0, 0, 255);
+
+        std::unique_ptr<QQuickItem> primeiro = criarSuperficie(janela, controlador);
+        QVERIFY(primeiro);
+        aguardar(controlador.abrir(servidor.url(QStringLiteral("/vermelho.mp4")), false));
+        QVERIFY(esperarQue([&] { return parecida(corNoCentro(janela), vermelho); }, 20000));
+
+        // The first screen closes: its stream stops, its surface goes.
+        QSignalSpy contexto(motor, &MotorMpv::contextoRenderMudou);
+        aguardar(controlador.parar());
+        QVERIFY(esperarQue([&] { return !motor->aTocar(); }, 20000));
+        primeiro.reset();
+        QVERIFY(esperarQue([&] { return !parecida(corNoCentro(janela), vermelho); }, 20000));
+
+        // The next screen's surface draws before its stream is opened: nothing of the old one.
+        std::unique_ptr<QQuickItem> segundo = criarSuperficie(janela, controlador);
+        QVERIFY(segundo);
+        QSignalSpy desenhadas(&janela, &QQuickWindow::frameSwapped);
+        segundo->update();
+        QVERIFY(desenhadas.wait(20000));
+        segundo->update();
+        QVERIFY(esperarQue([&] { return desenhadas.size() >= 2; }, 20000));
+        const QColor antesDoStream = corNoCentro(janela);
+        QVERIFY2(!parecida(antesDoStream, vermelho), qPrintable(antesDoStream.name()));
+
+        aguardar(controlador.abrir(servidor.url(QStringLiteral("/azul.mp4")), false));
+        QVERIFY(esperarQue([&] { return parecida(corNoCentro(janela), azul); }, 20000));
+        QVERIFY(esperarQue([&] { return segundo->property("comImagem").toBool(); }, 20000));
+        // One render context all along: made for the first screen, never freed or remade since.
+        QVERIFY2(contexto.isEmpty(), qPrintable(QString::number(contexto.size())));
+        aguardar(controlador.parar());
+        QVERIFY(esperarQue([&] { return !motor->aTocar(); }, 20000));
     }
 
     void hlsTocaNaJanelaEAImagemApareceNaCaptura() {
