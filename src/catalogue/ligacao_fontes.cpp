@@ -1,7 +1,10 @@
 #include "catalogue/ligacao_fontes.h"
 
+#include "catalogue/textos_comuns.h"
 #include "core/credenciais.h"
+#include "core/partes_paralelas.h"
 #include "core/tarefas.h"
+#include "net/trabalhador.h"
 #include "platform/diagnostico.h"
 
 #include <QSet>
@@ -35,7 +38,9 @@ struct ResultadoLigacaoFonte {
     qsizetype entradasIgnoradas = 0;
 };
 
-QCoro::Task<ResultadoLigacaoFonte> ligarFonte(FonteComCliente fonte, OpcoesLigacao opcoes) {
+// `textos`: the pool the listings of the sources listed side by side share their equal texts through.
+QCoro::Task<ResultadoLigacaoFonte> ligarFonte(FonteComCliente fonte, OpcoesLigacao opcoes,
+                                              std::shared_ptr<TextosComuns> textos) {
     ResultadoLigacaoFonte r;
     r.carga.idFonte = fonte.id;
     if (opcoes.filtro && !opcoes.filtro(fonte.id)) {
@@ -63,13 +68,31 @@ QCoro::Task<ResultadoLigacaoFonte> ligarFonte(FonteComCliente fonte, OpcoesLigac
     }
     if (r.carga.carregada && r.carga.listas) {
         try {
+            // The live lists are shared before anyone else takes a copy of them.
+            if (textos) {
+                auto partilha = emTrabalhador([listas = &*r.carga.listas, textos] {
+                    CanalListagem *const canais = listas->canais.data();
+                    const auto n = static_cast<std::size_t>(listas->canais.size());
+                    emPartes(n, partesPara(n, 4096),
+                             [canais, &textos](std::size_t, std::size_t inicio, std::size_t fim) {
+                                 LoteTextos lote;
+                                 for (std::size_t i = inicio; i < fim; ++i) {
+                                     juntarTextos(canais[i], lote);
+                                 }
+                                 textos->partilhar(lote);
+                             });
+                    return true;
+                });
+                co_await partilha;
+            }
             if (opcoes.aoLerCanais) {
                 const ListasFonte &listas = *r.carga.listas;
                 opcoes.aoLerCanais(
                     std::make_shared<const ListagemFonte>(listas.idFonte, listas.canais, listas.categoriasCanais));
             }
-            auto construcao = construirListagemEmFundo(std::move(*r.carga.listas));
+            auto construcao = construirListagemEmFundo(std::move(*r.carga.listas), textos);
             r.listagem = co_await construcao;
+            textos.reset();
             r.entradasIgnoradas = r.listagem ? r.listagem->entradasIgnoradas() : 0;
             if (opcoes.aoListar && r.listagem) {
                 auto entrega = opcoes.aoListar(std::move(r.listagem));
@@ -103,18 +126,28 @@ QCoro::Task<ResumoLigacao> ligarFontesEListar(QList<FonteComCliente> fontes, Opc
     // before it ended.
     std::vector<QCoro::Task<ResultadoLigacaoFonte>> trabalhos;
     trabalhos.reserve(static_cast<std::size_t>(fontes.size()));
+    // Listings built side by side are in memory together: what they hold alike
+    // is kept once. The pool goes when the last of them is built.
+    std::shared_ptr<TextosComuns> textos;
+    if (!opcoes.umaFonteDeCadaVez &&
+        std::count_if(fontes.cbegin(), fontes.cend(), [&opcoes](const FonteComCliente &f) {
+            return !opcoes.filtro || opcoes.filtro(f.id);
+        }) > 1) {
+        textos = std::make_shared<TextosComuns>();
+    }
     if (!opcoes.umaFonteDeCadaVez) {
         for (const FonteComCliente &f : std::as_const(fontes)) {
-            trabalhos.push_back(ligarFonte(f, opcoes));
+            trabalhos.push_back(ligarFonte(f, opcoes, textos));
         }
     }
+    textos.reset();
     ResumoLigacao resumo;
     bool algumaParticipou = false;
     bool todasFalharam = true;
     bool todasRecusaram = true;
     for (qsizetype i = 0; i < fontes.size(); ++i) {
         if (opcoes.umaFonteDeCadaVez) {
-            trabalhos.push_back(ligarFonte(fontes[i], opcoes));
+            trabalhos.push_back(ligarFonte(fontes[i], opcoes, nullptr));
         }
         const ResultadoLigacaoFonte r = co_await trabalhos[static_cast<std::size_t>(i)];
         const ResultadoCargaFonte &c = r.carga;

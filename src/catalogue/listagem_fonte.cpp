@@ -1,5 +1,6 @@
 #include "catalogue/listagem_fonte.h"
 
+#include "catalogue/textos_comuns.h"
 #include "sources/nome_lancamento.h"
 #include "core/partes_paralelas.h"
 #include "net/trabalhador.h"
@@ -39,8 +40,12 @@ constexpr std::size_t kEntradasPorParte = 4096;
 // the worker pool; the groups are then found in entry order on this thread, so
 // they come out as when one thread did it all, and each group's list is made at
 // its final size (the groups again in parts), so no list grows entry by entry.
+// With `textos`, the texts sources repeat alike (the entries', when they are
+// consumed, and the groups' keys and names) take the pool's storage in the same
+// pass.
 template <typename Grupo, typename Lista>
-MapaGrupos<Grupo> agrupar(Lista &&entradas, const QList<CategoriaListagem> &categorias) {
+MapaGrupos<Grupo> agrupar(Lista &&entradas, const QList<CategoriaListagem> &categorias,
+                          TextosComuns *textos = nullptr) {
     constexpr bool mover = !std::is_lvalue_reference_v<Lista> && !std::is_const_v<Lista>;
     const QHash<QString, QString> nomes = nomesCategorias(categorias);
     const auto n = static_cast<std::size_t>(entradas.size());
@@ -59,13 +64,30 @@ MapaGrupos<Grupo> agrupar(Lista &&entradas, const QList<CategoriaListagem> &cate
     emPartes(n, partes, [&](std::size_t parte, std::size_t inicio, std::size_t fim) {
         std::vector<ChaveEntrada> &minhas = chaves[parte];
         minhas.reserve(fim - inicio);
+        LoteTextos lote;
         for (std::size_t i = inicio; i < fim; ++i) {
+            if constexpr (mover) {
+                if (textos) {
+                    juntarTextos(dados[i], lote);
+                }
+            }
             NomeLimpo limpo = limparNomeLancamento(dados[i].nome);
             ChaveEntrada c;
             c.ano = limpo.ano ? limpo.ano : dados[i].ano;
             c.chave = chaveListagem(limpo.nome, c.ano);
             c.nome = std::move(limpo.nome);
             minhas.push_back(std::move(c));
+        }
+        if (textos) {
+            // The part's keys and names stay where they are now: the room was reserved.
+            for (std::size_t k = 0; k < minhas.size(); ++k) {
+                lote.juntar(minhas[k].chave);
+                // The clean name is kept only as the title of a group whose entry has none.
+                if (!dados[inicio + k].titulo) {
+                    lote.juntar(minhas[k].nome);
+                }
+            }
+            textos->partilhar(lote);
         }
     });
 
@@ -167,7 +189,7 @@ ListagemFonte::ListagemFonte(const ListasFonte &l)
     somaRespostas_ = l.somaRespostas;
 }
 
-ListagemFonte::ListagemFonte(ListasFonte &&l)
+ListagemFonte::ListagemFonte(ListasFonte &&l, TextosComuns *textos)
     : idFonte_(std::move(l.idFonte)), canais_(std::move(l.canais)),
       categoriasCanais_(std::move(l.categoriasCanais)) {
     totalEntradas_ = canais_.size() + l.filmes.size() + l.series.size();
@@ -176,9 +198,9 @@ ListagemFonte::ListagemFonte(ListasFonte &&l)
     // Films and series never meet: their groups are made side by side.
     emPartes(2, 2, [&](std::size_t parte, std::size_t, std::size_t) {
         if (parte == 0) {
-            filmes_ = agrupar<GrupoFilmes>(std::move(l.filmes), l.categoriasFilmes);
+            filmes_ = agrupar<GrupoFilmes>(std::move(l.filmes), l.categoriasFilmes, textos);
         } else {
-            series_ = agrupar<GrupoSeries>(std::move(l.series), l.categoriasSeries);
+            series_ = agrupar<GrupoSeries>(std::move(l.series), l.categoriasSeries, textos);
         }
     });
     l = ListasFonte{};
@@ -215,9 +237,10 @@ QCoro::Task<ListagemFontePtr> converterRespostaListagemEmFundo(RespostasListagem
     co_return co_await conversao;
 }
 
-QCoro::Task<ListagemFontePtr> construirListagemEmFundo(ListasFonte listas) {
-    auto construcao = emTrabalhador([listas = std::move(listas)]() mutable {
-        return std::make_shared<const ListagemFonte>(std::move(listas));
+QCoro::Task<ListagemFontePtr> construirListagemEmFundo(ListasFonte listas,
+                                                       std::shared_ptr<TextosComuns> textos) {
+    auto construcao = emTrabalhador([listas = std::move(listas), textos = std::move(textos)]() mutable {
+        return std::make_shared<const ListagemFonte>(std::move(listas), textos.get());
     });
     co_return co_await construcao;
 }

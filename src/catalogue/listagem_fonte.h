@@ -146,6 +146,7 @@ private:
 };
 
 class ListagemFonte;
+class TextosComuns;
 using ListagemFontePtr = std::shared_ptr<const ListagemFonte>;
 
 class ListagemFonte {
@@ -158,9 +159,10 @@ public:
                   const QList<CategoriaListagem> &categoriasFilmes = {},
                   const QList<SerieListagem> &series = {},
                   const QList<CategoriaListagem> &categoriasSeries = {});
-    // The six tagged lists of a source; the second takes their entries over.
+    // The six tagged lists of a source; the second takes their entries over,
+    // their texts and the groups' keys shared through `textos` when given.
     explicit ListagemFonte(const ListasFonte &listas);
-    explicit ListagemFonte(ListasFonte &&listas);
+    explicit ListagemFonte(ListasFonte &&listas, TextosComuns *textos = nullptr);
     // From groups that already exist (the listing cache).
     static ListagemFonte dosGrupos(QString idFonte, QList<CanalListagem> canais,
                                    QList<CategoriaListagem> categoriasCanais, MapaGrupos<GrupoFilmes> filmes,
@@ -205,7 +207,10 @@ ListagemFonte converterRespostaListagem(const RespostasListagem &respostas, cons
 // The same, on a short-lived worker thread: the replies go in, the finished
 // listing comes back.
 QCoro::Task<ListagemFontePtr> converterRespostaListagemEmFundo(RespostasListagem respostas, QString idFonte);
-// A listing from six lists already read and tagged, built on a worker thread.
-QCoro::Task<ListagemFontePtr> construirListagemEmFundo(ListasFonte listas);
+// A listing from six lists already read and tagged, built on a worker thread;
+// with `textos`, it shares with the other listings built against the same pool
+// the texts they hold alike.
+QCoro::Task<ListagemFontePtr> construirListagemEmFundo(ListasFonte listas,
+                                                       std::shared_ptr<TextosComuns> textos = {});
 
 } // namespace zuna

@@ -9,6 +9,7 @@
 #include "catalogue/ligacao_fontes.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <QSet>
 #include <QTest>
 
@@ -157,6 +158,50 @@ private Q_SLOTS:
         QCOMPARE(d.avisosExpiracao[0].first, QStringLiteral("P"));
         // Nothing answered and nothing refused: nothing to decide.
         QVERIFY(!aguardar(decidirExpiracao({}, fontes, {}, false, exp, nullptr, agora)).avaliada);
+    }
+
+    // Sources listed side by side keep the texts they hold alike once: a
+    // shared work's channel name and listing key are one text in memory, and
+    // each listing holds what it holds when listed alone.
+    void fontesListadasJuntasGuardamOsTextosIguaisUmaVez() {
+        PainelFalso a(QStringLiteral("A")), b(QStringLiteral("B"));
+        const auto fontes = fontesComClientes({fontePainel("a", a), fontePainel("b", b)}, opcoesRapidas());
+        const ResumoLigacao r = aguardar(ligarFontesEListar(fontes, ligacaoSemEspera()), 15000);
+        const ListagemFontePtr la = r.listagensFrescas.value("a");
+        const ListagemFontePtr lb = r.listagensFrescas.value("b");
+        QVERIFY(la && lb);
+        const ResumoLigacao so = aguardar(ligarFontesEListar({fontes[1]}, ligacaoSemEspera()), 15000);
+        const ListagemFontePtr sozinha = so.listagensFrescas.value("b");
+        QVERIFY(sozinha);
+        QCOMPARE(lb->canais(), sozinha->canais());
+        QCOMPARE(lb->gruposFilmes().tamanho(), sozinha->gruposFilmes().tamanho());
+        for (const GrupoFilmes &g : sozinha->gruposFilmes().grupos()) {
+            const GrupoFilmes *junta = lb->gruposFilmes().procurar(g.chave);
+            QVERIFY(junta);
+            QCOMPARE(junta->titulo, g.titulo);
+            QCOMPARE(junta->entradas.lista(), g.entradas.lista());
+        }
+
+        const auto mesmo = [](const QString &x, const QString &y) { return x.constData() == y.constData(); };
+        int canaisIguais = 0;
+        for (const CanalListagem &c : lb->canais()) {
+            const auto igual = std::find_if(la->canais().cbegin(), la->canais().cend(),
+                                            [&c](const CanalListagem &o) { return o.nome == c.nome; });
+            if (igual != la->canais().cend()) {
+                ++canaisIguais;
+                QVERIFY(mesmo(igual->nome, c.nome));
+            }
+        }
+        QCOMPARE(canaisIguais, b.conteudo().comuns);
+        int gruposIguais = 0;
+        for (const GrupoFilmes &g : lb->gruposFilmes().grupos()) {
+            if (const GrupoFilmes *o = la->gruposFilmes().procurar(g.chave)) {
+                ++gruposIguais;
+                QVERIFY(mesmo(o->chave, g.chave));
+                QVERIFY(mesmo(o->entradas.first().nome, g.entradas.first().nome));
+            }
+        }
+        QCOMPARE(gruposIguais, b.conteudo().comuns);
     }
 
     void catalogoBaseJuntaObrasDeDoisPaineisEUmaListaM3u() {

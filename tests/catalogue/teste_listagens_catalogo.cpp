@@ -4,6 +4,7 @@
 #include "catalogue/agrupar_canais.h"
 #include "catalogue/grupos_titulos.h"
 #include "catalogue/listagem_fonte.h"
+#include "catalogue/textos_comuns.h"
 #include "sources/nome_lancamento.h"
 #include "cliente_fonte_teste.h"
 #include "core/tarefas.h"
@@ -19,6 +20,7 @@
 #include <QSet>
 #include <QTest>
 #include <QThread>
+#include <QtConcurrent/QtConcurrentRun>
 
 using namespace zuna;
 
@@ -142,6 +144,27 @@ ListasFonte listasGrandes(int filmes, int series, int obras) {
     return l;
 }
 
+// A large listing of source `fonte` whose films bear artwork and whose series
+// bear covers and plots, every text made anew (a listing read from its own
+// source); with `outras`, other works of the same shape.
+ListasFonte listasComTextos(const char *fonte, bool outras) {
+    ListasFonte l = listasGrandes(3 * 4096 + 7, 9000, 1500);
+    l.idFonte = QString::fromLatin1(fonte);
+    const QString prefixo = outras ? QStringLiteral("Outra ") : QString();
+    for (FilmeListagem &f : l.filmes) {
+        f.nome = prefixo + f.nome;
+        f.icone = QStringLiteral("http://imagens.exemplo/filmes/%1.jpg").arg(f.nome.size() * 7 + f.streamId % 13);
+        f.idFonte = l.idFonte;
+    }
+    for (SerieListagem &s : l.series) {
+        s.nome = prefixo + s.nome;
+        s.capa = QStringLiteral("http://imagens.exemplo/capas/%1.jpg").arg(s.seriesId % 97);
+        s.sinopse = QStringLiteral("Uma família de %1 guarda um segredo.").arg(s.nome);
+        s.idFonte = l.idFonte;
+    }
+    return l;
+}
+
 // The grouping rule applied entry by entry on one thread: the group of each
 // entry's clean name and year (the name's year, else the entry's), in order of
 // first appearance, named by the first entry's panel title or clean name and
@@ -205,6 +228,8 @@ private Q_SLOTS:
     void listagemDasListasJaLidas();
     void gruposEmPartesComoEntradaAEntrada_data();
     void gruposEmPartesComoEntradaAEntrada();
+    void listagensComTextosComunsGuardamOsIguaisUmaVez_data();
+    void listagensComTextosComunsGuardamOsIguaisUmaVez();
     void duasFontesDaoUmTituloComAsCopiasPorQualidade();
     void chaveSoNaTerceiraListagem();
     void chaveRepetidaNaPrimeiraListagemJuntaNumGrupo();
@@ -344,6 +369,67 @@ void TesteListagensCatalogo::gruposEmPartesComoEntradaAEntrada() {
     QCOMPARE(l.totalEntradas(), filmes + series);
     compararGrupos(l.gruposFilmes(), filmesEsperados);
     compararGrupos(l.gruposSeries(), seriesEsperadas);
+}
+
+void TesteListagensCatalogo::listagensComTextosComunsGuardamOsIguaisUmaVez_data() {
+    QTest::addColumn<bool>("outras");
+    QTest::newRow("as mesmas obras") << false;
+    QTest::newRow("obras diferentes") << true;
+}
+
+void TesteListagensCatalogo::listagensComTextosComunsGuardamOsIguaisUmaVez() {
+    // Two listings built at once against one pool: each must group exactly as
+    // without it, and where they hold equal texts (keys, names, artwork,
+    // plots) the second holds the first's, not a copy.
+    QFETCH(bool, outras);
+    ListasFonte a = listasComTextos("a1", false);
+    ListasFonte b = listasComTextos("b2", outras);
+    const auto filmesA = agruparUmAUm<GrupoFilmes>(a.filmes, a.categoriasFilmes);
+    const auto seriesA = agruparUmAUm<GrupoSeries>(a.series, a.categoriasSeries);
+    const auto filmesB = agruparUmAUm<GrupoFilmes>(b.filmes, b.categoriasFilmes);
+    const auto seriesB = agruparUmAUm<GrupoSeries>(b.series, b.categoriasSeries);
+    TextosComuns textos;
+    auto fa = QtConcurrent::run([&] { return ListagemFonte(std::move(a), &textos); });
+    auto fb = QtConcurrent::run([&] { return ListagemFonte(std::move(b), &textos); });
+    const ListagemFonte la = fa.result();
+    const ListagemFonte lb = fb.result();
+    compararGrupos(la.gruposFilmes(), filmesA);
+    compararGrupos(la.gruposSeries(), seriesA);
+    compararGrupos(lb.gruposFilmes(), filmesB);
+    compararGrupos(lb.gruposSeries(), seriesB);
+
+    const auto mesmo = [](const QString &x, const QString &y) { return x.constData() == y.constData(); };
+    for (const GrupoFilmes &g : lb.gruposFilmes().grupos()) {
+        const GrupoFilmes *outro = la.gruposFilmes().procurar(g.chave);
+        QCOMPARE(outro != nullptr, !outras);
+        if (outras) {
+            // Texts that differ are never taken for one another.
+            QVERIFY(!mesmo(g.entradas.first().nome, la.gruposFilmes().grupos().front().entradas.first().nome));
+            continue;
+        }
+        QVERIFY(mesmo(g.chave, outro->chave));
+        QVERIFY(mesmo(g.titulo, outro->titulo));
+        QCOMPARE(g.entradas.size(), outro->entradas.size());
+        for (qsizetype i = 0; i < g.entradas.size(); ++i) {
+            QVERIFY(mesmo(g.entradas[i].nome, outro->entradas[i].nome));
+            QVERIFY(mesmo(*g.entradas[i].icone, *outro->entradas[i].icone));
+            // The source's own id stays the source's.
+            QCOMPARE(g.entradas[i].idFonte, QStringLiteral("b2"));
+        }
+    }
+    for (const GrupoSeries &g : lb.gruposSeries().grupos()) {
+        const GrupoSeries *outro = la.gruposSeries().procurar(g.chave);
+        QCOMPARE(outro != nullptr, !outras);
+        if (outras) {
+            continue;
+        }
+        QVERIFY(mesmo(g.chave, outro->chave));
+        for (qsizetype i = 0; i < g.entradas.size(); ++i) {
+            QVERIFY(mesmo(g.entradas[i].nome, outro->entradas[i].nome));
+            QVERIFY(mesmo(*g.entradas[i].capa, *outro->entradas[i].capa));
+            QVERIFY(mesmo(*g.entradas[i].sinopse, *outro->entradas[i].sinopse));
+        }
+    }
 }
 
 void TesteListagensCatalogo::duasFontesDaoUmTituloComAsCopiasPorQualidade() {
