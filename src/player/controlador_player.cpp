@@ -310,6 +310,9 @@ void ControladorPlayer::aoBuffer(double s) {
 }
 
 void ControladorPlayer::aoReproduzir(bool aTocar) {
+    if (paragemPedida_) {
+        return;
+    }
     if (estado_ != EstadoPlayer::terminado) {
         estado_ = aTocar ? EstadoPlayer::aTocar : EstadoPlayer::emPausa;
     }
@@ -317,6 +320,9 @@ void ControladorPlayer::aoReproduzir(bool aTocar) {
 }
 
 void ControladorPlayer::aoConcluido(bool concluido) {
+    if (paragemPedida_) {
+        return;
+    }
     if (concluido) {
         iniciarTarefa(confirmarFim());
     }
@@ -355,7 +361,7 @@ QCoro::Task<> ControladorPlayer::confirmarFim() {
 }
 
 void ControladorPlayer::aoCarregar(bool aCarregar) {
-    if (estado_ == EstadoPlayer::terminado || estado_ == EstadoPlayer::erro) {
+    if (paragemPedida_ || estado_ == EstadoPlayer::terminado || estado_ == EstadoPlayer::erro) {
         return;
     }
     if (aCarregar) {
@@ -367,6 +373,9 @@ void ControladorPlayer::aoCarregar(bool aCarregar) {
 }
 
 void ControladorPlayer::aoErro(const QString &mensagem) {
+    if (paragemPedida_) {
+        return;
+    }
     publicarErro(TipoErroReproducao::motor, mensagem);
 }
 
@@ -633,6 +642,7 @@ QCoro::Task<> ControladorPlayer::parar() {
     faixasVideo_.clear();
     info_.reset();
     estado_ = EstadoPlayer::parado;
+    paragemPedida_ = true;
     Q_EMIT paragem();
     const QStringList argumentos{texto(mpv::cmdParar)};
     co_await motor_->comando(argumentos);
@@ -646,6 +656,7 @@ QCoro::Task<> ControladorPlayer::abrir(QUrl enderecoPedido, bool aoVivo, qint64 
     Q_EMIT aberturaIniciada(momentoCliqueMicros, aoVivo);
     // Whatever an earlier open left waiting in the engine is not this stream.
     motor_->esquecerCarregamento();
+    paragemPedida_ = false;
     estado_ = EstadoPlayer::aCarregar;
     aoVivo_ = aoVivo;
     faixasAudio_.clear();

@@ -197,6 +197,9 @@ private:
     std::optional<int> indiceLegendaHls_;
     QSet<QString> naoMestras_;
     quint64 geracaoFim_ = 0;
+    // Stopped by the user: the stopped file's last reports (its first frame,
+    // its flags, its end or failure) change nothing until the next open.
+    bool paragemPedida_ = false;
 };
 
 // The playback settings as plain values, read from the settings record by

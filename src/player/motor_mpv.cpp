@@ -414,6 +414,11 @@ void MotorMpv::tratarEvento(const mpv_event &evento) {
         break;
     }
     case MPV_EVENT_START_FILE:
+        if (const auto *inicio = static_cast<const mpv_event_start_file *>(evento.data)) {
+            entradaAtual_ = inicio->playlist_entry_id;
+        } else {
+            entradaAtual_.reset();
+        }
         ficheiroAberto_ = true;
         ficheiroPronto_ = false;
         ultimaFalha_.reset();
@@ -425,10 +430,19 @@ void MotorMpv::tratarEvento(const mpv_event &evento) {
         Q_EMIT dadosLidos();
         break;
     case MPV_EVENT_PLAYBACK_RESTART:
+        // A frame of a file already left (queued before the stop or the next
+        // load reached the engine) must not make it look ready again.
+        if (entradaDeixada_ && entradaAtual_ == entradaDeixada_) {
+            break;
+        }
         // The first frame after a load or a seek is ready.
         if (!ficheiroPronto_) {
             ficheiroPronto_ = true;
             Q_EMIT primeiroQuadroPronto();
+            // Whoever heard of it may have left the file already (a stop, the next load).
+            if (!ficheiroPronto_) {
+                break;
+            }
             Q_EMIT aCarregarMudou(false);
             Q_EMIT aReproduzirMudou(!pausa_);
         } else if (!pausaCache_) {
@@ -441,9 +455,16 @@ void MotorMpv::tratarEvento(const mpv_event &evento) {
         ficheiroPronto_ = false;
         ficheiroAberto_ = false;
         if (!fim) {
+            Q_EMIT ficheiroTerminou();
             break;
         }
-        if (fim->reason == MPV_END_FILE_REASON_ERROR) {
+        if (fim->playlist_entry_id == entradaAtual_) {
+            entradaAtual_.reset();
+        }
+        if (entradaDeixada_ && fim->playlist_entry_id == *entradaDeixada_) {
+            // The end of a file left on purpose is neither its failure nor its end.
+            entradaDeixada_.reset();
+        } else if (fim->reason == MPV_END_FILE_REASON_ERROR) {
             // The end's code says little ("loading failed"); the line that
             // reported the failure says what failed.
             QString texto = QString::fromUtf8(mpv_error_string(fim->error));
@@ -454,6 +475,7 @@ void MotorMpv::tratarEvento(const mpv_event &evento) {
         } else if (fim->reason == MPV_END_FILE_REASON_EOF && estavaPronto) {
             Q_EMIT concluidoMudou(true);
         }
+        Q_EMIT ficheiroTerminou();
         break;
     }
     case MPV_EVENT_LOG_MESSAGE: {
@@ -560,6 +582,9 @@ QCoro::Task<> MotorMpv::comando(const QStringList &argumentos) {
                             .toStdString());
     }
     const bool paragem = argumentos.value(0) == QLatin1String(mpv::cmdParar);
+    if (paragem || argumentos.value(0) == QLatin1String(mpv::cmdCarregar)) {
+        deixarFicheiro();
+    }
     co_await aguardarEspera(espera);
     if (espera->semMotor && paragem) {
         co_return;
@@ -669,9 +694,18 @@ void MotorMpv::largarAntesDeCarregar() {
     if (!ficheiroAberto_) {
         return;
     }
+    deixarFicheiro();
     ficheiroAberto_ = false;
     const char *args[] = {mpv::cmdParar, nullptr};
     mpv_command_async(handle_.get(), 0, args);
+}
+
+void MotorMpv::deixarFicheiro() {
+    if (ficheiroAberto_ && entradaAtual_) {
+        entradaDeixada_ = entradaAtual_;
+    }
+    // Its pause, cache and end flags no longer say anything of what plays.
+    ficheiroPronto_ = false;
 }
 
 void LigacaoRender::definirContextoRender(bool existe) {

@@ -118,6 +118,9 @@ Q_SIGNALS:
     // The surface tagged `superficie` drew a frame of this engine.
     void frameDesenhado(const void *superficie);
     void contextoRenderMudou(bool existe);
+    // The engine left a file (its end, a failure, a stop or a replacing load),
+    // after every report of that end.
+    void ficheiroTerminou();
 
 private:
     friend class LigacaoRender;
@@ -128,6 +131,9 @@ private:
     QCoro::Task<> aguardarEspera(std::shared_ptr<EsperaMpv> espera);
     void aplicarContextoRender(bool existe);
     void registarLinha(const char *prefixo, const char *nivel, const char *texto);
+    // A stop or a replacing load is being sent: what the engine still
+    // reports of the current file is of a file left behind.
+    void deixarFicheiro();
 
     // What a load sent from another thread needs, and the mark that says
     // whether it is still the current open's.
@@ -159,6 +165,10 @@ private:
     bool ficheiroAberto_ = false;
     bool pausa_ = false;
     bool pausaCache_ = false;
+    // The playlist entry of the file started last, and the one a stop or a
+    // replacing load left: reports of the latter until its end are stale.
+    std::optional<qint64> entradaAtual_;
+    std::optional<qint64> entradaDeixada_;
     ParametrosVideo parametros_;
 };
 

@@ -976,6 +976,62 @@ private Q_SLOTS:
         QCOMPARE(b.motor->registo.constLast(), QStringLiteral("load ") + url.toString());
     }
 
+    // What the engine still reports of a stopped file (it was already on its
+    // way when the stop was asked) leaves the player stopped; the same report
+    // after the next open counts again.
+    void relatoDoMotorDepoisDaParagem_data() {
+        QTest::addColumn<QString>("relato");
+        QTest::addColumn<EstadoPlayer>("depoisDeAbrir");
+        QTest::newRow("a tocar") << QStringLiteral("a tocar") << EstadoPlayer::aTocar;
+        QTest::newRow("em pausa") << QStringLiteral("em pausa") << EstadoPlayer::emPausa;
+        QTest::newRow("primeiro quadro") << QStringLiteral("primeiro quadro") << EstadoPlayer::aTocar;
+        QTest::newRow("a carregar") << QStringLiteral("a carregar") << EstadoPlayer::aCarregar;
+        QTest::newRow("fim") << QStringLiteral("fim") << EstadoPlayer::terminado;
+        QTest::newRow("falha") << QStringLiteral("falha") << EstadoPlayer::erro;
+    }
+
+    void relatoDoMotorDepoisDaParagem() {
+        QFETCH(QString, relato);
+        QFETCH(EstadoPlayer, depoisDeAbrir);
+        Banco b;
+        const QUrl filme(QStringLiteral("http://x.test/filme.mp4"));
+        aguardar(b.controlador->abrir(filme, false));
+        b.motor->tocar = true;
+        b.motor->valores.insert(QStringLiteral("time-pos"), QStringLiteral("60.0"));
+        b.motor->valores.insert(QStringLiteral("duration"), QStringLiteral("60.0"));
+        Q_EMIT b.motor->aReproduzirMudou(true);
+        QCOMPARE(b.controlador->estado(), EstadoPlayer::aTocar);
+        auto relatar = [&] {
+            const int antes = tarefasEmCurso();
+            if (relato == u"a tocar") {
+                Q_EMIT b.motor->aReproduzirMudou(true);
+            } else if (relato == u"em pausa") {
+                Q_EMIT b.motor->aReproduzirMudou(false);
+            } else if (relato == u"primeiro quadro") {
+                Q_EMIT b.motor->aCarregarMudou(false);
+            } else if (relato == u"a carregar") {
+                Q_EMIT b.motor->aCarregarMudou(true);
+            } else if (relato == u"fim") {
+                Q_EMIT b.motor->concluidoMudou(true);
+            } else {
+                Q_EMIT b.motor->erroOcorreu(QStringLiteral("loading failed"));
+            }
+            assentarTarefas(antes);
+        };
+
+        aguardar(b.controlador->parar());
+        QSignalSpy spy(b.controlador.get(), &ControladorPlayer::estados);
+        relatar();
+        QCOMPARE(b.controlador->estado(), EstadoPlayer::parado);
+        for (const auto &emissao : std::as_const(spy)) {
+            QCOMPARE(emissao.at(0).value<InstantaneoPlayer>().estado, EstadoPlayer::parado);
+        }
+
+        aguardar(b.controlador->abrir(filme, false));
+        relatar();
+        QCOMPARE(b.controlador->estado(), depoisDeAbrir);
+    }
+
     void paragemEAberturaEsquecemOCarregamentoRetido() {
         Banco b;
         aguardar(b.controlador->abrir(QUrl(QStringLiteral("http://x.test/a.ts")), true));

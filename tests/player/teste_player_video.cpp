@@ -150,6 +150,142 @@ private Q_SLOTS:
         QVERIFY(esperarQue([&] { return !motor->aTocar(); }, 20000));
     }
 
+    void paragemFicaParadaDepoisDosUltimosRelatosDoMotor_data() {
+        QTest::addColumn<QString>("momento");
+        QTest::newRow("a tocar") << QStringLiteral("a tocar");
+        QTest::newRow("em pausa") << QStringLiteral("em pausa");
+        // Asked while the engine still has reports of the first frame to
+        // hand over: those of the same frame follow the stop.
+        QTest::newRow("ao primeiro quadro") << QStringLiteral("ao primeiro quadro");
+    }
+
+    // A stop holds: whatever the engine still reports of the file it was
+    // told to leave (its first frame, its pause or cache flags, its end)
+    // arrives after the stop and must not bring back a state of that file.
+    void paragemFicaParadaDepoisDosUltimosRelatosDoMotor() {
+        QFETCH(QString, momento);
+        ServidorTeste servidor;
+        auto servico = std::make_shared<ServicoMidia>();
+        servico->pasta = pasta_.path();
+        servirMidia(servidor, servico);
+        ControladorPlayer controlador(
+            std::make_unique<MotorMpv>(MotorMpv::Opcoes{MotorMpv::Saida::render, true}));
+        auto *motor = qobject_cast<MotorMpv *>(controlador.saidaVideo());
+        QVERIFY(motor);
+
+        QQuickView janela;
+        janela.setColor(Qt::black);
+        janela.resize(320, 180);
+        janela.engine()->addImportPath(QStringLiteral("qrc:/"));
+        janela.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&janela, 20000));
+        std::unique_ptr<QQuickItem> superficie = criarSuperficie(janela, controlador);
+        QVERIFY(superficie);
+
+        QStringList depois;
+        QSignalSpy fins(motor, &MotorMpv::ficheiroTerminou);
+        QSignalSpy paragens(&controlador, &ControladorPlayer::paragem);
+        std::optional<QCoro::Task<>> paragem;
+        auto parar = [&] {
+            connect(&controlador, &ControladorPlayer::estados, this,
+                    [&](const InstantaneoPlayer &i) { depois.append(textoEstadoPlayer(i.estado)); });
+            paragem.emplace(controlador.parar());
+        };
+        if (momento == u"ao primeiro quadro") {
+            connect(motor, &MotorPlayer::primeiroQuadroPronto, this, [&] {
+                if (!paragem) {
+                    parar();
+                }
+            });
+        }
+        aguardar(controlador.abrir(servidor.url(QStringLiteral("/vermelho.mp4")), false));
+        if (momento != u"ao primeiro quadro") {
+            QVERIFY(esperarQue([&] { return controlador.estado() == EstadoPlayer::aTocar; }, 20000));
+            if (momento == u"em pausa") {
+                aguardar(controlador.pausar());
+                QVERIFY(esperarQue([&] { return controlador.estado() == EstadoPlayer::emPausa; }, 20000));
+            }
+            parar();
+        }
+        QVERIFY(esperarQue([&] { return paragem.has_value(); }, 20000));
+        aguardar(std::move(*paragem));
+        QCOMPARE(paragens.size(), 1);
+        // The engine has left the file and gone idle; one more request's reply
+        // comes after every report it queued before it.
+        QVERIFY(esperarQue([&] { return !fins.isEmpty(); }, 20000));
+        QVERIFY(esperarQue(
+            [&] { return aguardar(controlador.lerPropriedade(QStringLiteral("idle-active"))) == u"yes"; },
+            20000));
+        aguardar(controlador.lerPropriedade(QStringLiteral("idle-active")));
+        QCoreApplication::processEvents();
+
+        QCOMPARE(controlador.estado(), EstadoPlayer::parado);
+        QCOMPARE(paragens.size(), 1);
+        // Snapshots published since (a position, a buffer) say stopped too.
+        for (const QString &estado : std::as_const(depois)) {
+            QVERIFY2(estado == textoEstadoPlayer(EstadoPlayer::parado), qPrintable(depois.join(u',')));
+        }
+    }
+
+    // A stop and the next open asked together, while the engine still hands
+    // over the first frame of the stopped file: the next stream is loading
+    // until its own first frame, never playing on the stopped one's word.
+    void reaberturaNaoTocaComOPrimeiroQuadroDoFicheiroParado() {
+        ServidorTeste servidor;
+        auto servico = std::make_shared<ServicoMidia>();
+        servico->pasta = pasta_.path();
+        servirMidia(servidor, servico);
+        ControladorPlayer controlador(
+            std::make_unique<MotorMpv>(MotorMpv::Opcoes{MotorMpv::Saida::render, true}));
+        auto *motor = qobject_cast<MotorMpv *>(controlador.saidaVideo());
+        QVERIFY(motor);
+
+        QQuickView janela;
+        janela.setColor(Qt::black);
+        janela.resize(320, 180);
+        janela.engine()->addImportPath(QStringLiteral("qrc:/"));
+        janela.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&janela, 20000));
+        std::unique_ptr<QQuickItem> superficie = criarSuperficie(janela, controlador);
+        QVERIFY(superficie);
+
+        QStringList diario;
+        bool reaberto = false;
+        std::optional<QCoro::Task<>> paragem;
+        std::optional<QCoro::Task<>> abertura;
+        connect(&controlador, &ControladorPlayer::estados, this, [&](const InstantaneoPlayer &i) {
+            if (reaberto) {
+                diario.append(textoEstadoPlayer(i.estado));
+            }
+        });
+        connect(motor, &MotorPlayer::cargaIniciada, this, [&] {
+            if (reaberto) {
+                diario.append(QStringLiteral("início"));
+            }
+        });
+        connect(motor, &MotorPlayer::primeiroQuadroPronto, this, [&] {
+            if (!reaberto) {
+                reaberto = true;
+                paragem.emplace(controlador.parar());
+                abertura.emplace(controlador.abrir(servidor.url(QStringLiteral("/azul.mp4")), false));
+            }
+        });
+        aguardar(controlador.abrir(servidor.url(QStringLiteral("/vermelho.mp4")), false));
+        QVERIFY(esperarQue([&] { return abertura.has_value(); }, 20000));
+        aguardar(std::move(*paragem));
+        aguardar(std::move(*abertura));
+        QVERIFY(esperarQue([&] { return parecida(corNoCentro(janela), QColor(0, 0, 255)); }, 20000));
+        QVERIFY2(esperarQue([&] { return controlador.estado() == EstadoPlayer::aTocar; }, 20000),
+                 qPrintable(diario.join(u',')));
+
+        const QString aTocar = textoEstadoPlayer(EstadoPlayer::aTocar);
+        const qsizetype inicio = diario.indexOf(QStringLiteral("início"));
+        QVERIFY2(inicio >= 0, qPrintable(diario.join(u',')));
+        QVERIFY2(!diario.mid(0, inicio).contains(aTocar), qPrintable(diario.join(u',')));
+        QVERIFY2(diario.mid(inicio).contains(aTocar), qPrintable(diario.join(u',')));
+        aguardar(controlador.parar());
+    }
+
     void hlsTocaNaJanelaEAImagemApareceNaCaptura() {
         ServidorTeste servidor;
         auto servico = std::make_shared<ServicoMidia>();
