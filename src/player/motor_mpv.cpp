@@ -421,6 +421,7 @@ void MotorMpv::tratarEvento(const mpv_event &evento) {
         }
         ficheiroAberto_ = true;
         ficheiroPronto_ = false;
+        marcarFicheiroEmCurso(true);
         ultimaFalha_.reset();
         falhaEntrada_.reset();
         Q_EMIT aCarregarMudou(true);
@@ -454,6 +455,7 @@ void MotorMpv::tratarEvento(const mpv_event &evento) {
         const bool estavaPronto = ficheiroPronto_;
         ficheiroPronto_ = false;
         ficheiroAberto_ = false;
+        marcarFicheiroEmCurso(false);
         if (!fim) {
             Q_EMIT ficheiroTerminou();
             break;
@@ -706,6 +708,13 @@ void MotorMpv::deixarFicheiro() {
     }
     // Its pause, cache and end flags no longer say anything of what plays.
     ficheiroPronto_ = false;
+    marcarFicheiroEmCurso(false);
+}
+
+void MotorMpv::marcarFicheiroEmCurso(bool emCurso) {
+    if (ligacao_) {
+        ligacao_->ficheiroEmCurso_ = emCurso;
+    }
 }
 
 void LigacaoRender::definirContextoRender(bool existe) {

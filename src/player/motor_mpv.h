@@ -67,6 +67,10 @@ public:
     void definirAvisoFimMotor(std::function<void()> aviso);
     // Any thread: a render context exists now.
     bool comContexto() const { return contextoExiste_.load(); }
+    // Any thread: the engine has a file started and not left (stopped or
+    // replaced). A surface made after its engine left a file must not show
+    // that file's last picture, which a kept render context still holds.
+    bool ficheiroEmCurso() const { return ficheiroEmCurso_.load(); }
 
 private:
     friend class MotorMpv;
@@ -76,6 +80,7 @@ private:
     std::function<void()> avisoRender_;
     std::function<void()> avisoFimMotor_;
     std::atomic<bool> contextoExiste_{false};
+    std::atomic<bool> ficheiroEmCurso_{false};
     std::atomic<bool> pedidoRender_{false};
     std::atomic<quint64> avisos_{0};
     std::atomic<quint64> atendidos_{0};
@@ -134,6 +139,7 @@ private:
     // A stop or a replacing load is being sent: what the engine still
     // reports of the current file is of a file left behind.
     void deixarFicheiro();
+    void marcarFicheiroEmCurso(bool emCurso);
 
     // What a load sent from another thread needs, and the mark that says
     // whether it is still the current open's.

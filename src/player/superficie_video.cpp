@@ -4,6 +4,7 @@
 #include "player/motor_mpv.h"
 
 #include <QOpenGLContext>
+#include <QOpenGLFunctions>
 #include <QOpenGLFramebufferObject>
 #include <QQuickOpenGLUtils>
 #include <QQuickWindow>
@@ -177,6 +178,19 @@ public:
             return;
         }
         ligacao_->atender();
+        // Until its engine starts a file, a new surface draws black: the kept
+        // context would otherwise draw the last picture of a file left before
+        // this surface came (the player screen before this one).
+        desenhaMotor_ = desenhaMotor_ || ligacao_->ficheiroEmCurso();
+        if (!desenhaMotor_) {
+            // The item's framebuffer is bound for render().
+            if (QOpenGLContext *gl = QOpenGLContext::currentContext()) {
+                gl->functions()->glClearColor(0.f, 0.f, 0.f, 1.f);
+                gl->functions()->glClear(GL_COLOR_BUFFER_BIT);
+            }
+            QQuickOpenGLUtils::resetOpenGLState();
+            return;
+        }
         const uint64_t estado = mpv_render_context_update(contexto);
         mpv_opengl_fbo alvo{static_cast<int>(fbo->handle()), fbo->width(), fbo->height(), 0};
         int inverter = 0;
@@ -201,6 +215,10 @@ public:
 private:
     // The item drawn for, as a tag for its frame notices: never followed here.
     const void *dono_ = nullptr;
+    // Once the engine has had a file in course while this surface existed, it
+    // draws the engine's pictures (a zap on the same screen keeps the last one
+    // until the next comes, as before).
+    bool desenhaMotor_ = false;
     std::shared_ptr<ContextoRenderJanela> contextoJanela_;
     std::shared_ptr<LigacaoRender> ligacao_;
 };
