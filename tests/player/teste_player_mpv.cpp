@@ -67,6 +67,15 @@ struct Sessao {
         }
         return ok;
     }
+    // The engine decodes the variant of `altura` lines (a switch ends with its first frames).
+    bool esperarVarianteDescodificada(int altura) {
+        return esperarQue(
+            [&] {
+                const auto v = aguardar(controlador->varianteDescodificada());
+                return v && v->altura == altura;
+            },
+            15000);
+    }
 };
 
 // The program's diagnostic lines while a test runs, each also passed on.
@@ -207,24 +216,14 @@ private Q_SLOTS:
         // Lifting the cap moves to the 1080 variant, keeping the chosen audio.
         aguardar(s.controlador->definirAlturaMaxima(0));
         QCOMPARE(s.controlador->varianteAtual()->altura, 1080);
-        QVERIFY(esperarQue(
-            [&] {
-                const auto v = aguardar(s.controlador->varianteDescodificada());
-                return v && v->altura == 1080;
-            },
-            15000));
+        QVERIFY(s.esperarVarianteDescodificada(1080));
         QCOMPARE(s.controlador->indiceAudioHls(), 1);
 
         // A cap no variant fits takes the lowest; a track report with the same variant reloads nothing.
         const auto pedidos720 = servidor_->pedidosPara(QStringLiteral("/hls/v720.m3u8")).size();
         aguardar(s.controlador->definirAlturaMaxima(480));
         QCOMPARE(s.controlador->varianteAtual()->altura, 720);
-        QVERIFY(esperarQue(
-            [&] {
-                const auto v = aguardar(s.controlador->varianteDescodificada());
-                return v && v->altura == 720;
-            },
-            15000));
+        QVERIFY(s.esperarVarianteDescodificada(720));
         const auto depoisDaTroca = servidor_->pedidosPara(QStringLiteral("/hls/v720.m3u8")).size();
         QVERIFY(depoisDaTroca > pedidos720);
         // Nothing must be asked again. A reload is the controller's doing, in the
@@ -310,12 +309,7 @@ private Q_SLOTS:
             // The variant plays by the cap in force when the playlist came, not the one at the ask.
             QVERIFY(s.esperarEstado(EstadoPlayer::aTocar));
             QCOMPARE(s.controlador->varianteAtual()->altura, 1080);
-            QVERIFY(esperarQue(
-                [&] {
-                    const auto v = aguardar(s.controlador->varianteDescodificada());
-                    return v && v->altura == 1080;
-                },
-                15000));
+            QVERIFY(s.esperarVarianteDescodificada(1080));
             return;
         }
         const bool esperado = depois == QStringLiteral("nada");

@@ -73,6 +73,34 @@ QColor corNoCentro(QQuickView &janela) {
     return captura.pixelColor(captura.width() / 2, captura.height() / 2);
 }
 
+// The test films served on 127.0.0.1 and a render engine shown in a small
+// window, as a player screen has them; each test adds its own surfaces.
+class BancadaVideo {
+public:
+    explicit BancadaVideo(const QString &pasta) : servico_(std::make_shared<ServicoMidia>()) {
+        servico_->pasta = pasta;
+        servirMidia(servidor_, servico_);
+        janela_.setColor(Qt::black);
+        janela_.resize(320, 180);
+        janela_.engine()->addImportPath(QStringLiteral("qrc:/"));
+        janela_.show();
+    }
+
+    struct Partes {
+        ServidorTeste &servidor;
+        ControladorPlayer &controlador;
+        QQuickView &janela;
+    };
+    Partes &partes() { return partes_; }
+
+private:
+    ServidorTeste servidor_;
+    std::shared_ptr<ServicoMidia> servico_;
+    ControladorPlayer controlador_{std::make_unique<MotorMpv>(MotorMpv::Opcoes{MotorMpv::Saida::render, true})};
+    QQuickView janela_;
+    Partes partes_{servidor_, controlador_, janela_};
+};
+
 QString pastaArtefactos() {
     const QString pasta =
         qEnvironmentVariable("ZUNA_ARTEFACTOS", QDir::currentPath() + QStringLiteral("/artefactos"));
@@ -100,20 +128,10 @@ private Q_SLOTS:
     // screen that closes stops its stream, and the next shows its own stream,
     // never the last picture of the one before.
     void segundoEcraMostraOSeuStreamENaoODoAnterior() {
-        ServidorTeste servidor;
-        auto servico = std::make_shared<ServicoMidia>();
-        servico->pasta = pasta_.path();
-        servirMidia(servidor, servico);
-        ControladorPlayer controlador(
-            std::make_unique<MotorMpv>(MotorMpv::Opcoes{MotorMpv::Saida::render, true}));
+        BancadaVideo bancada(pasta_.path());
+        auto &[servidor, controlador, janela] = bancada.partes();
         auto *motor = qobject_cast<MotorMpv *>(controlador.saidaVideo());
         QVERIFY(motor);
-
-        QQuickView janela;
-        janela.setColor(Qt::black);
-        janela.resize(320, 180);
-        janela.engine()->addImportPath(QStringLiteral("qrc:/"));
-        janela.show();
         QVERIFY(QTest::qWaitForWindowExposed(&janela, 20000));
         const QColor vermelho(255, 0, 0);
         const QColor azul(0, 0, 255);
@@ -164,20 +182,10 @@ private Q_SLOTS:
     // arrives after the stop and must not bring back a state of that file.
     void paragemFicaParadaDepoisDosUltimosRelatosDoMotor() {
         QFETCH(QString, momento);
-        ServidorTeste servidor;
-        auto servico = std::make_shared<ServicoMidia>();
-        servico->pasta = pasta_.path();
-        servirMidia(servidor, servico);
-        ControladorPlayer controlador(
-            std::make_unique<MotorMpv>(MotorMpv::Opcoes{MotorMpv::Saida::render, true}));
+        BancadaVideo bancada(pasta_.path());
+        auto &[servidor, controlador, janela] = bancada.partes();
         auto *motor = qobject_cast<MotorMpv *>(controlador.saidaVideo());
         QVERIFY(motor);
-
-        QQuickView janela;
-        janela.setColor(Qt::black);
-        janela.resize(320, 180);
-        janela.engine()->addImportPath(QStringLiteral("qrc:/"));
-        janela.show();
         QVERIFY(QTest::qWaitForWindowExposed(&janela, 20000));
         std::unique_ptr<QQuickItem> superficie = criarSuperficie(janela, controlador);
         QVERIFY(superficie);
@@ -231,20 +239,10 @@ private Q_SLOTS:
     // over the first frame of the stopped file: the next stream is loading
     // until its own first frame, never playing on the stopped one's word.
     void reaberturaNaoTocaComOPrimeiroQuadroDoFicheiroParado() {
-        ServidorTeste servidor;
-        auto servico = std::make_shared<ServicoMidia>();
-        servico->pasta = pasta_.path();
-        servirMidia(servidor, servico);
-        ControladorPlayer controlador(
-            std::make_unique<MotorMpv>(MotorMpv::Opcoes{MotorMpv::Saida::render, true}));
+        BancadaVideo bancada(pasta_.path());
+        auto &[servidor, controlador, janela] = bancada.partes();
         auto *motor = qobject_cast<MotorMpv *>(controlador.saidaVideo());
         QVERIFY(motor);
-
-        QQuickView janela;
-        janela.setColor(Qt::black);
-        janela.resize(320, 180);
-        janela.engine()->addImportPath(QStringLiteral("qrc:/"));
-        janela.show();
         QVERIFY(QTest::qWaitForWindowExposed(&janela, 20000));
         std::unique_ptr<QQuickItem> superficie = criarSuperficie(janela, controlador);
         QVERIFY(superficie);
