@@ -119,6 +119,7 @@ void ControladorCatalogo::reporDemo() {
     fontes_.largarClientes();
     guia_.estado().limparJanela();
     painel_.esquecerTemporadas();
+    pedidosTmdb_.esquecerTudo();
     afinacao_.limparTendencias();
     vista_.catalogoInstalado();
 }

@@ -250,9 +250,10 @@ namespace {
 
 QCoro::Task<> correrPedidoLogo(QPointer<ControladorCatalogo> catalogo, TituloPtr titulo,
                                std::shared_ptr<ClienteTmdb> tmdb, std::shared_ptr<Conclusao> fim) {
+    const int epoca = catalogo ? catalogo->pedidosTmdb().epoca() : 0;
     auto obtencao = obterLogoTmdb(catalogo, titulo, std::move(tmdb), *titulo->tmdbId);
     co_await obtencao;
-    if (catalogo) {
+    if (catalogo && catalogo->pedidosTmdb().epoca() == epoca) {
         AcessoPartesCatalogo::pedidosTmdb(*catalogo).terminarLogo(titulo->id);
     }
     fim->concluir();
@@ -284,15 +285,19 @@ QCoro::Task<> pedirLogo(QPointer<ControladorCatalogo> catalogo, TituloPtr titulo
 
 QCoro::Task<> obterLogoTmdb(QPointer<ControladorCatalogo> catalogo, TituloPtr titulo,
                             std::shared_ptr<ClienteTmdb> tmdb, qint64 tmdbId) {
+    // A logo asked for before a sign-out belongs to a title of the catalogue
+    // that went with it, even where a new one reuses the id.
+    const int epoca = catalogo ? catalogo->pedidosTmdb().epoca() : 0;
+    const auto mesmoCatalogo = [&] { return catalogo && catalogo->pedidosTmdb().epoca() == epoca; };
     try {
         auto pedido = tmdb->obterDetalhes(kindDoTitulo(*titulo), tmdbId);
         const JsonTmdb resposta = co_await pedido;
         const FichaTmdb ficha = lerFichaTmdb(kindDoTitulo(*titulo), resposta);
-        if (catalogo && ficha.logo && !ficha.logo->isEmpty()) {
+        if (mesmoCatalogo() && ficha.logo && !ficha.logo->isEmpty()) {
             guardarLogo(*catalogo, titulo->id, *ficha.logo);
         }
     } catch (const std::exception &) {
-        if (catalogo) {
+        if (mesmoCatalogo()) {
             AcessoPartesCatalogo::pedidosTmdb(*catalogo).esquecerLogo(titulo->id);
         }
     }

@@ -40,4 +40,14 @@ void PedidosTmdb::definirFilmografia(const QString &chave, QStringList idsTitulo
     filmografiasPedidas_.insert(chave);
 }
 
+void PedidosTmdb::esquecerTudo() {
+    fichasPedidas_.clear();
+    logosPedidos_.clear();
+    logos_.clear();
+    logosEmCurso_.clear();
+    filmografias_.clear();
+    filmografiasPedidas_.clear();
+    ++epoca_;
+}
+
 } // namespace zuna

@@ -55,12 +55,19 @@ public:
     // A look-up that failed or found someone else: a later page may ask again.
     void esquecerFilmografia(const QString &chave) { filmografiasPedidas_.remove(chave); }
 
+    // The catalogue these answers were for is gone (the account signed out):
+    // everything is asked again, and a fetch still in flight keeps its answer
+    // to itself (`epoca` tells it that it started before).
+    void esquecerTudo();
+    int epoca() const { return epoca_; }
+
 private:
     QSet<QString> fichasPedidas_;
     QSet<QString> logosPedidos_;
     QHash<QString, QString> logos_;
     QHash<QString, std::shared_ptr<Conclusao>> logosEmCurso_;
     int revisaoLogos_ = 0;
+    int epoca_ = 0;
     std::function<void()> logosMudaram_;
     QHash<QString, QStringList> filmografias_;
     QSet<QString> filmografiasPedidas_;

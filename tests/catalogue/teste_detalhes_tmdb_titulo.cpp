@@ -225,6 +225,32 @@ private Q_SLOTS:
         QCOMPARE(tmdb_->pedidosPara("/3/movie/606").size(), 1);
     }
 
+    // A sign-out forgets what was asked of TMDB for the catalogue that went:
+    // the next account's titles are asked for again even where an id comes
+    // back for another work, and a logo still in flight for the old title is
+    // not laid over the new one with its id.
+    void saidaEsqueceOsPedidos() {
+        tmdb_->responder("/3/movie/603", RespostaTeste::json(fixture("filme_603.json")));
+        tmdb_->responder("/3/movie/606", RespostaTeste::json(fixture("filme_603.json")));
+        tmdb_->responder("/3/movie/604", RespostaTeste::json(R"({"id":604,"title":"Outra obra","credits":{"cast":[{"name":"Hugo Weaving"}],"crew":[]}})"));
+        ControladorCatalogo c;
+        preparar(c, {filme("xmf1:1", "Matrix", 603), filme("xmf1:2", "Em curso", 606)});
+        aguardar(pedirLogo(&c, c.tituloDoCatalogo("xmf1:1")));
+        aguardar(obterFichaCompleta(&c, c.tituloDoCatalogo("xmf1:1")));
+        QVERIFY(c.pedidosTmdb().fichasPedidas().contains("xmf1:1"));
+        auto emCurso = pedirLogo(&c, c.tituloDoCatalogo("xmf1:2"));
+
+        c.desligar(true);
+        preparar(c, {filme("xmf1:1", "Outra obra", 604), filme("xmf1:2", "Outra ainda", 607)});
+        QVERIFY(!logoDoTitulo(c, *c.tituloDoCatalogo("xmf1:1")));
+        QCOMPARE(aguardar(obterFichaCompleta(&c, c.tituloDoCatalogo("xmf1:1")))->detalhes().cast,
+                 QStringList{"hugo-weaving"});
+        aguardar(std::move(emCurso));
+        QVERIFY(!tmdb_->pedidosPara("/3/movie/606").isEmpty());
+        QVERIFY(!logoDoTitulo(c, *c.tituloDoCatalogo("xmf1:2")));
+        QVERIFY(!c.tituloDoCatalogo("xmf1:2")->detalhes().logo);
+    }
+
     void pessoaETitulos() {
         tmdb_->responder("/3/search/person", RespostaTeste::json(fixture("pesquisa_pessoa.json")));
         tmdb_->responder("/3/person/6384/combined_credits", RespostaTeste::json(fixture("creditos_6384.json")));
