@@ -70,20 +70,11 @@ QString GestorPlayer::textoErroCriacao() const {
 
 QCoro::Task<> GestorPlayer::preabrirStream(QUrl endereco, bool aoVivo) {
     QPointer<GestorPlayer> self(this);
-    ControladorPlayer *player = obterPlayer();
-    if (!player) {
-        co_return;
-    }
-    QPointer<ControladorPlayer> vivo(player);
-    enderecoPreaberto_ = endereco;
-    momentoClique_ = relogio_->agoraMicros();
     try {
-        auto abertura = player->abrir(endereco, aoVivo, *momentoClique_, std::nullopt);
+        auto abertura = abrirDesdePosicao(std::move(endereco), aoVivo, std::nullopt);
         co_await std::move(abertura);
-        if (self && vivo) {
-            co_await aplicarAjustesSessao(player);
-        }
     } catch (...) {
+        // A failed open ahead leaves nothing marked as opened: the screen opens the stream itself.
         if (self) {
             enderecoPreaberto_.reset();
         }
