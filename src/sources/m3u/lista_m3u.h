@@ -70,6 +70,18 @@ inline void anteverLinha(const void *p) {
 #endif
 }
 
+// The same for a line about to be changed with an atomic step (a text's count
+// of users) that another core wrote last: the line comes in ready for the
+// write, with no second exchange between the cores at the write. Processors
+// without the instruction take it for no operation.
+inline void anteverEscrita(const void *p) {
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+    asm volatile("prefetchw %0" : : "m"(*static_cast<const char *>(p)));
+#else
+    __builtin_prefetch(p, 1);
+#endif
+}
+
 // A table by stream id, filled while a list is built and only read after.
 // Open addressing over a power-of-two array of places, each holding an
 // entry's index and the low half of its id: a look-up hashes the id once,
