@@ -1465,8 +1465,20 @@ private:
                 idDeSerie(item.entrada.groupTitle ? QStringView(*item.entrada.groupTitle) : QStringView(),
                           item.tituloNormal, item.ano);
         }
-        atual_->itens.push_back(std::move(item));
-        atual_->enderecos.push_back(lidos);
+        std::vector<ParsedItem> &itens = atual_->itens;
+        std::vector<LidosDaEntrada> &enderecos = atual_->enderecos;
+        // The room these go to was read last by the building thread, on its
+        // core: the lines a few entries ahead come in ready for writing.
+        if (itens.size() + 4 < itens.capacity()) {
+            const char *const adiante = reinterpret_cast<const char *>(itens.data() + itens.size() + 4);
+            anteverEscrita(adiante);
+            anteverEscrita(adiante + sizeof(ParsedItem) - 1);
+        }
+        if (enderecos.size() + 8 < enderecos.capacity()) {
+            anteverEscrita(enderecos.data() + enderecos.size() + 8);
+        }
+        itens.push_back(std::move(item));
+        enderecos.push_back(lidos);
     }
 
     const int numero_;
