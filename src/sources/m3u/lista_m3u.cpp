@@ -1120,7 +1120,7 @@ ListaM3u ConstrutorListaM3u::concluir(const std::optional<QString> &urlGuia) {
             idsSeries.antever(ga.idSerie);
             lista_.gruposSeries.antever(ga.idSerie);
             if (const auto *d = ga.titulo.data_ptr().d_ptr()) {
-                anteverEscrita(d);
+                anteverLinha(d, true);
             }
             for (qint32 j = inicioGrupo[adiante]; j < inicioGrupo[adiante + 1]; ++j) {
                 const char *const e =
@@ -1222,7 +1222,7 @@ ListaM3u ConstrutorListaM3u::concluir(const std::optional<QString> &urlGuia) {
         for (qsizetype k = 0; k < n; ++k) {
             if (k + adiante < n) {
                 if (const auto *d = g[k + adiante].chave.titulo.data_ptr().d_ptr()) {
-                    anteverEscrita(d);
+                    anteverLinha(d, true);
                 }
             }
             g[k].chave.titulo = QString();
@@ -1471,11 +1471,11 @@ private:
         // core: the lines a few entries ahead come in ready for writing.
         if (itens.size() + 4 < itens.capacity()) {
             const char *const adiante = reinterpret_cast<const char *>(itens.data() + itens.size() + 4);
-            anteverEscrita(adiante);
-            anteverEscrita(adiante + sizeof(ParsedItem) - 1);
+            anteverLinha(adiante, true);
+            anteverLinha(adiante + sizeof(ParsedItem) - 1, true);
         }
         if (enderecos.size() + 8 < enderecos.capacity()) {
-            anteverEscrita(enderecos.data() + enderecos.size() + 8);
+            anteverLinha(enderecos.data() + enderecos.size() + 8, true);
         }
         itens.push_back(std::move(item));
         enderecos.push_back(lidos);
