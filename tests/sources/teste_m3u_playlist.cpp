@@ -714,6 +714,70 @@ private Q_SLOTS:
         QCOMPARE(l.gruposSeries.value(l.series[1].seriesId).episodios.size(), 2);
     }
 
+    // A series' cover is the first cover, trimmed, of its episodes in their
+    // order that is not blank; each episode keeps its own as it came. The
+    // episode sorting first is read last, and a cover with spaces at either
+    // end, blank, empty or absent is passed over the same way, read whole or
+    // in pieces.
+    void capaDaSerie_data() {
+        QTest::addColumn<qsizetype>("pedaco");
+        QTest::addColumn<QByteArray>("capa1"); // null: no attribute
+        QTest::addColumn<QByteArray>("capa2");
+        QTest::addColumn<QString>("esperada"); // null: none
+        for (const qsizetype pedaco : {qsizetype(0), qsizetype(4096)}) {
+            const QByteArray modo = pedaco == 0 ? " inteira" : " em pedaços";
+            const auto linha = [&](const char *nome) -> QTestData & {
+                return QTest::newRow((QByteArray(nome) + modo).constData());
+            };
+            linha("limpa") << pedaco << QByteArray("http://i/1.jpg") << QByteArray("http://i/2.jpg")
+                           << QStringLiteral("http://i/1.jpg");
+            linha("espaço à frente") << pedaco << QByteArray(" http://i/1.jpg") << QByteArray("http://i/2.jpg")
+                                     << QStringLiteral("http://i/1.jpg");
+            linha("espaços atrás") << pedaco << QByteArray("http://i/1.jpg  ") << QByteArray("http://i/2.jpg")
+                                   << QStringLiteral("http://i/1.jpg");
+            linha("tabulação à frente") << pedaco << QByteArray("\thttp://i/1.jpg") << QByteArray("http://i/2.jpg")
+                                        << QStringLiteral("http://i/1.jpg");
+            linha("só espaços") << pedaco << QByteArray("   ") << QByteArray(" http://i/2.jpg")
+                                << QStringLiteral("http://i/2.jpg");
+            linha("vazia") << pedaco << QByteArray("") << QByteArray("http://i/2.jpg")
+                           << QStringLiteral("http://i/2.jpg");
+            linha("sem capa") << pedaco << QByteArray() << QByteArray("http://i/2.jpg")
+                              << QStringLiteral("http://i/2.jpg");
+            linha("nenhuma") << pedaco << QByteArray() << QByteArray("  ") << QString();
+        }
+    }
+    void capaDaSerie() {
+        QFETCH(qsizetype, pedaco);
+        QFETCH(QByteArray, capa1);
+        QFETCH(QByteArray, capa2);
+        QFETCH(QString, esperada);
+        const auto episodio = [](int n, const QByteArray &capa) {
+            const QByteArray logo = capa.isNull() ? QByteArray() : " tvg-logo=\"" + capa + "\"";
+            return "#EXTINF:-1" + logo + " group-title=\"Séries\",Dark S01E0" + QByteArray::number(n) +
+                   "\nhttp://h/series/u/p/" + QByteArray::number(n) + ".mp4\n";
+        };
+        QByteArray texto = "#EXTM3U\n" + episodio(2, capa2) + episodio(1, capa1);
+        // Enough after them for a list read in pieces.
+        for (int i = 0; i < 400; ++i) {
+            texto += "#EXTINF:-1 group-title=\"Canais\",Canal " + QByteArray::number(i) + "\nhttp://h/live/u/p/" +
+                     QByteArray::number(100 + i) + ".ts\n";
+        }
+        const ListaM3u l = converterListaM3u(texto, limiteListaM3u, limiteEntradasM3u, pedaco);
+        QCOMPARE(l.series.size(), 1);
+        QCOMPARE(l.series[0].capa.has_value(), !esperada.isNull());
+        if (!esperada.isNull()) {
+            QCOMPARE(*l.series[0].capa, esperada);
+        }
+        const SerieM3u &s = l.gruposSeries.value(l.series[0].seriesId);
+        QCOMPARE(s.capa, l.series[0].capa);
+        QCOMPARE(s.episodios.size(), 2);
+        QCOMPARE(s.episodios[0].episodio, 1);
+        QCOMPARE(s.episodios[0].capa.has_value(), !capa1.isNull());
+        if (!capa1.isNull()) {
+            QCOMPARE(*s.episodios[0].capa, QString::fromUtf8(capa1));
+        }
+    }
+
     // What a list keeps is bounded by its distinct entries: duplicates go as
     // they come and count for nothing; past the entry limit the list is too large.
     void limiteDeEntradas() {

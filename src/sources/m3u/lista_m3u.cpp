@@ -691,6 +691,14 @@ public:
         // thread that read it.
         anteverLinha(item.entrada.nome.constData());
         anteverLinha(item.entrada.url.constData());
+        // The logo lies lines ahead of the name in the entry's text; a
+        // channel's guide id further still.
+        if (item.entrada.tvgLogo && !item.entrada.tvgLogo->isEmpty()) {
+            anteverLinha(item.entrada.tvgLogo->constData());
+        }
+        if (tipo == M3UKind::live && item.entrada.tvgId && !item.entrada.tvgId->isEmpty()) {
+            anteverLinha(item.entrada.tvgId->constData());
+        }
         if (tipo == M3UKind::live) {
             lista_.urlPorCanal.antever(lidos.endereco.id);
         } else if (tipo == M3UKind::movie) {
@@ -884,18 +892,15 @@ private:
             EpisodioM3u{lidos ? lidos->id : 0, textos_.copia(e.nome), textos_.copia(e.url),
                         e.tvgLogo ? std::optional<QString>(textos_.copia(*e.tvgLogo)) : std::nullopt,
                         item.temporada, item.episodio},
-            -1});
+            e.tvgLogo && !e.tvgLogo->isEmpty() && !e.tvgLogo->front().isSpace() && !e.tvgLogo->back().isSpace()});
         // The series is named by the title of the episode sorting first: the
         // lowest season and episode (no two kept share both).
-        if (g.primeiro < 0 || std::pair(temporada, numero) < std::pair(g.temporadaTitulo, g.episodioTitulo)) {
+        if (g.tamanho == 0 || std::pair(temporada, numero) < std::pair(g.temporadaTitulo, g.episodioTitulo)) {
             g.titulo = std::move(item.titulo);
             g.temporadaTitulo = temporada;
             g.episodioTitulo = numero;
         }
         grupoDoEpisodio_.push_back(qint32(grupo));
-        const qsizetype novo = episodiosLidos_.size() - 1;
-        (g.ultimo >= 0 ? episodiosLidos_[g.ultimo].seguinte : g.primeiro) = novo;
-        g.ultimo = novo;
         if (g.tamanho < procuraDireta) {
             g.numeros[std::size_t(g.tamanho)] = numeros;
         }
@@ -918,7 +923,7 @@ private:
     // look-up that finds it missing. With `idLido`, the series' id its reading
     // thread worked out, the group is found by that id alone. `textoGrupo`,
     // when given, is the shared text of the entry's group title.
-    qsizetype grupoDe(const ParsedItem &item, qint64 idLido, const QString *textoGrupo) {
+    qsizetype grupoDe(ParsedItem &item, qint64 idLido, const QString *textoGrupo) {
         static const QString semGrupo;
         const QString &grupoTexto = textoGrupo                ? *textoGrupo
                                     : item.entrada.groupTitle ? *item.entrada.groupTitle
@@ -944,7 +949,11 @@ private:
             qsizetype &indice = indiceGrupo_.lugar(h, criado);
             if (criado) {
                 indice = grupos_.size();
-                grupos_.append(Grupo{ChaveGrupoEpisodio{grupoTexto, item.tituloNormal, item.ano}, idSerie});
+                // Taken over, not copied: the text is its reader's, and a
+                // reference more would be a step on a count another core
+                // holds, with one more back when that reader lets the entry go.
+                grupos_.append(
+                    Grupo{ChaveGrupoEpisodio{grupoTexto, std::move(item.tituloNormal), item.ano}, idSerie});
             } else if (!grupos_[indice].chave.igual(grupoTexto, item.tituloNormal, item.ano)) {
                 continue;
             }
@@ -959,12 +968,15 @@ private:
     }
 
     // An episode while its series gathers. Every episode kept is in one
-    // list, in reading order; each group chains its own through it, so that
-    // a group of a few episodes costs no list of its own, grown an episode
-    // at a time.
+    // list, in reading order, with its group's number beside it in
+    // grupoDoEpisodio_, so that a group of a few episodes costs no list of its
+    // own, grown an episode at a time.
     struct EpisodioLido {
         EpisodioM3u episodio;
-        qsizetype seguinte = -1; // the group's next episode
+        // Its cover is there and has nothing to trim: the series that takes
+        // it need not read its characters again, long gone from the cache
+        // when the series are made.
+        bool capaLimpa = false;
     };
     struct Grupo {
         ChaveGrupoEpisodio chave;
@@ -974,7 +986,6 @@ private:
         // (chaveTomado of group 0): found here, next to the key, where the
         // episodes themselves lie apart from each other.
         std::array<qint32, procuraDireta> numeros{};
-        qsizetype primeiro = -1, ultimo = -1;
         // The title that names the series, and its episode's numbers.
         QString titulo;
         int temporadaTitulo = 0, episodioTitulo = 0;
@@ -1102,6 +1113,15 @@ ListaM3u ConstrutorListaM3u::concluir(const std::optional<QString> &urlGuia) {
         }
         if (gi + gruposAdiante < grupos_.size()) {
             const std::size_t adiante = std::size_t(gi + gruposAdiante);
+            // The places its series takes in both id tables (the same id
+            // unless two keys meet on it), and the count of its title, which
+            // its records take a reference to.
+            Grupo &ga = grupos_[qsizetype(adiante)];
+            idsSeries.antever(ga.idSerie);
+            lista_.gruposSeries.antever(ga.idSerie);
+            if (const auto *d = ga.titulo.data_ptr().d_ptr()) {
+                anteverLinha(d, true);
+            }
             for (qint32 j = inicioGrupo[adiante]; j < inicioGrupo[adiante + 1]; ++j) {
                 const char *const e =
                     reinterpret_cast<const char *>(&episodiosLidos_[porGrupo[std::size_t(j)]]);
@@ -1144,7 +1164,12 @@ ListaM3u ConstrutorListaM3u::concluir(const std::optional<QString> &urlGuia) {
         const std::optional<int> ano = g.chave.ano;
         std::optional<QString> capa;
         for (const qsizetype k : ordem) {
-            if ((capa = textos_.outraAparada(episodiosLidos_[k].episodio.capa))) {
+            const EpisodioLido &lido = episodiosLidos_[k];
+            if (lido.capaLimpa) {
+                capa = textos_.outra(*lido.episodio.capa);
+                break;
+            }
+            if ((capa = textos_.outraAparada(lido.episodio.capa))) {
                 break;
             }
         }
@@ -1186,6 +1211,22 @@ ListaM3u ConstrutorListaM3u::concluir(const std::optional<QString> &urlGuia) {
         bool novo = false;
         lista_.gruposSeries.lugar(*idSerie, novo) =
             SerieM3u{std::move(nome), std::move(capa), std::move(guardados)};
+    }
+    // Each key holds a title its reader made, whose count lies in a line that
+    // reader's core wrote last: the counts ahead are fetched while the
+    // groups before them go.
+    {
+        Grupo *const g = grupos_.data();
+        const qsizetype n = grupos_.size();
+        constexpr qsizetype adiante = 8;
+        for (qsizetype k = 0; k < n; ++k) {
+            if (k + adiante < n) {
+                if (const auto *d = g[k + adiante].chave.titulo.data_ptr().d_ptr()) {
+                    anteverLinha(d, true);
+                }
+            }
+            g[k].chave.titulo = QString();
+        }
     }
     grupos_.clear();
     episodiosLidos_ = {};
@@ -1424,8 +1465,20 @@ private:
                 idDeSerie(item.entrada.groupTitle ? QStringView(*item.entrada.groupTitle) : QStringView(),
                           item.tituloNormal, item.ano);
         }
-        atual_->itens.push_back(std::move(item));
-        atual_->enderecos.push_back(lidos);
+        std::vector<ParsedItem> &itens = atual_->itens;
+        std::vector<LidosDaEntrada> &enderecos = atual_->enderecos;
+        // The room these go to was read last by the building thread, on its
+        // core: the lines a few entries ahead come in ready for writing.
+        if (itens.size() + 4 < itens.capacity()) {
+            const char *const adiante = reinterpret_cast<const char *>(itens.data() + itens.size() + 4);
+            anteverLinha(adiante, true);
+            anteverLinha(adiante + sizeof(ParsedItem) - 1, true);
+        }
+        if (enderecos.size() + 8 < enderecos.capacity()) {
+            anteverLinha(enderecos.data() + enderecos.size() + 8, true);
+        }
+        itens.push_back(std::move(item));
+        enderecos.push_back(lidos);
     }
 
     const int numero_;

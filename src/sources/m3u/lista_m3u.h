@@ -61,11 +61,20 @@ namespace zuna {
 // Brings the cache line of `p` in ahead of a write to it. As an instruction
 // the compiler must keep: a function whose only work is the builtin hint is
 // taken for one without effects, and every call to it, inlined or not, is
-// dropped, so the hint never reaches the code.
-inline void anteverLinha(const void *p) {
+// dropped, so the hint never reaches the code. `escrita` for a line that
+// another core wrote last and that is about to be changed (a text's count of
+// users, room written over): it comes in ready for the write, with no second
+// exchange between the cores at the write (processors without that
+// instruction take it for no operation).
+inline void anteverLinha(const void *p, bool escrita = false) {
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-    asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char *>(p)));
+    if (escrita) {
+        asm volatile("prefetchw %0" : : "m"(*static_cast<const char *>(p)));
+    } else {
+        asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char *>(p)));
+    }
 #else
+    (void)escrita;
     __builtin_prefetch(p, 1);
 #endif
 }
