@@ -14,7 +14,7 @@
 namespace zuna {
 
 CadeiasGravacao::CadeiasGravacao(GravadorListagem gravador)
-    : gravador_(std::move(gravador)), devolverMemoria_(devolverMemoriaLivre), listagens_(Conclusao::jaConcluida()), snapshots_(Conclusao::jaConcluida()) {}
+    : gravador_(std::move(gravador)), listagens_(Conclusao::jaConcluida()), snapshots_(Conclusao::jaConcluida()) {}
 
 std::shared_ptr<Conclusao> CadeiasGravacao::juntarListagem(std::shared_ptr<Conclusao> esta) {
     return std::exchange(listagens_, std::move(esta));
@@ -59,29 +59,23 @@ QCoro::Task<> CadeiasGravacao::encadearGravacao(QPointer<CadeiasGravacao> cadeia
     auto esperaAnterior = Conclusao::aguardar(anterior);
     co_await esperaAnterior;
     if (gravador && listagem) {
-        const QString idFonte = listagem->idFonte();
         try {
-            bool guardada = false;
-            {
-                // The save's own frames hold the listing too: they end here, so
-                // that letting it go below frees it.
-                auto tarefa = gravador(listagem);
-                guardada = co_await tarefa;
-            }
+            auto tarefa = gravador(listagem);
+            const bool guardada = co_await tarefa;
             if (guardada && cadeias) {
                 cadeias->listagemGuardada(listagem);
             }
-            // Held now only by whoever still needs it, and no longer while the next save runs.
-            listagem.reset();
             // The last save of the chain: the room of the listings let go goes back.
             if (cadeias && cadeias->listagens_ == esta) {
-                auto devolucao = QtConcurrent::run(cadeias->devolverMemoria_);
+                listagem.reset();
+                auto devolucao = QtConcurrent::run(devolverMemoriaLivre);
                 co_await devolucao;
             }
         } catch (...) {
             // A failed save never stops the later ones; the saver reports its own failure.
-            qCInfo(zunaDiagnostico).noquote() << QStringLiteral("DiduZivo: falha a GRAVAR listagem %1 (%2)")
-                                                     .arg(idFonte, textoErro(std::current_exception()));
+            qCInfo(zunaDiagnostico).noquote()
+                << QStringLiteral("DiduZivo: falha a GRAVAR listagem %1 (%2)")
+                       .arg(listagem->idFonte(), textoErro(std::current_exception()));
         }
     }
     esta->concluir();

@@ -32,9 +32,6 @@ public:
 
     const GravadorListagem &gravador() const { return gravador_; }
     void definirGravador(GravadorListagem gravador) { gravador_ = std::move(gravador); }
-    // What gives the freed room back once the chain's last listing save has let
-    // its listing go, run on a worker (`devolverMemoriaLivre` unless replaced).
-    void definirDevolucaoMemoria(std::function<void()> devolver) { devolverMemoria_ = std::move(devolver); }
 
     // `esta` becomes the chain's last save; the one it waits on is returned.
     std::shared_ptr<Conclusao> juntarListagem(std::shared_ptr<Conclusao> esta);
@@ -70,7 +67,6 @@ private:
                                           ListagemFontePtr listagem);
 
     GravadorListagem gravador_;
-    std::function<void()> devolverMemoria_;
     std::shared_ptr<Conclusao> listagens_;
     std::shared_ptr<Conclusao> snapshots_;
     std::vector<std::weak_ptr<const ListagemFonte>> guardadas_;

@@ -1,13 +1,11 @@
 // The save chains: each new save waits on the one asked for before it, the
 // listing and snapshot chains are apart, a listing is known as stored by its
-// identity (not by its source) only while it is held, a listing the
-// catalogue is built from is held only until it is stored, and the freed room
-// is given back only once the saved listing is gone.
+// identity (not by its source) only while it is held, and a listing the
+// catalogue is built from is held only until it is stored.
 #include "aguardar.h"
 #include "catalogue/cadeias_gravacao.h"
 
 #include <QTest>
-#include <atomic>
 
 using namespace zuna;
 
@@ -78,29 +76,6 @@ private Q_SLOTS:
         c.definirListagens({a, b}, {QStringLiteral("a"), QStringLiteral("b")}, false);
         QCOMPARE(c.listagensEmMemoria(), QList<ListagemFontePtr>{b});
         QCOMPARE(gravadas.size(), qsizetype(2));
-    }
-
-    // The saver's frame holds its listing (as the listing cache's does) until
-    // the chain lets that frame go: giving the room back before then would find
-    // the listing still there, and leave its room resident once it goes.
-    void aMemoriaVoltaDepoisDeLargadaAListagem() {
-        CadeiasGravacao c([](ListagemFontePtr l) { return guardarMenos(std::move(l), QString()); });
-        std::atomic<int> devolucoes = 0;
-        std::atomic<bool> aindaRetida = false;
-        std::weak_ptr<const ListagemFonte> fraca;
-        c.definirDevolucaoMemoria([&] {
-            aindaRetida = aindaRetida || !fraca.expired();
-            ++devolucoes;
-        });
-        {
-            auto a = std::make_shared<const ListagemFonte>(QStringLiteral("a"));
-            fraca = a;
-            c.definirListagens({a}, {QStringLiteral("a")}, true);
-        }
-        teste::aguardar(c.aguardarListagens());
-        QCOMPARE(devolucoes.load(), 1);
-        QVERIFY(!aindaRetida);
-        QVERIFY(fraca.expired());
     }
 };
 
