@@ -4,6 +4,7 @@
 #include "net/trabalhador.h"
 
 #include <QHash>
+#include <QThreadPool>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <utility>
@@ -89,6 +90,23 @@ QCoro::Task<> SaidaPartes::concluir() {
     co_await gravacao;
 }
 
+namespace {
+
+// The one thread every save's parts are made on. A save makes its parts a
+// batch at a time, and on the global pool each batch went to whichever thread
+// was free: every one of those threads' heaps kept room for a batch's parts,
+// which the next batch, on another thread, did not reuse.
+QThreadPool &fioDasPartes() {
+    static QThreadPool *const fio = [] {
+        auto *p = new QThreadPool;
+        p->setMaxThreadCount(1);
+        return p;
+    }();
+    return *fio;
+}
+
+} // namespace
+
 QCoro::Task<> escreverPartes(SaidaPartes &saida, ConversaoItem conversao, qsizetype n, QString tipo) {
     // The items are encoded on a worker, a batch's worth at a time: encoding a
     // whole catalogue is long work that would otherwise hold the interface
@@ -112,23 +130,25 @@ QCoro::Task<> escreverPartes(SaidaPartes &saida, ConversaoItem conversao, qsizet
         // Stops where the batch fills up, exactly as if the parts were handed
         // on one by one, so the batches are cut at the same places.
         const qsizetype falta = saida.bytesAteCheia();
-        auto passo = emTrabalhador([&escritor, &conversao, &i, &fechado, &bytesFechadas, n, falta] {
-            // One item's text at a time, in a buffer that keeps its room.
-            std::string item;
-            while (i < n) {
-                item.clear();
-                EscritorJson json(item);
-                conversao(json, i);
-                escritor.adicionar(item);
-                ++i;
-                if (bytesFechadas >= falta) {
-                    return true;
+        auto passo = emTrabalhador(
+            [&escritor, &conversao, &i, &fechado, &bytesFechadas, n, falta] {
+                // One item's text at a time, in a buffer that keeps its room.
+                std::string item;
+                while (i < n) {
+                    item.clear();
+                    EscritorJson json(item);
+                    conversao(json, i);
+                    escritor.adicionar(item);
+                    ++i;
+                    if (bytesFechadas >= falta) {
+                        return true;
+                    }
                 }
-            }
-            escritor.fechar();
-            fechado = true;
-            return false;
-        });
+                escritor.fechar();
+                fechado = true;
+                return false;
+            },
+            &fioDasPartes());
         const bool cheia = co_await passo;
         for (QByteArray &parte : fechadas) {
             saida.juntar(std::move(parte));

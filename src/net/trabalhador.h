@@ -6,6 +6,7 @@
 
 #include <QCoroFuture>
 #include <QCoroTask>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <exception>
@@ -21,8 +22,9 @@ struct SaidaTrabalhador {
     std::exception_ptr erro;
 };
 
+// `fios`: the pool to run on (none: the global one).
 template<typename F>
-QCoro::Task<std::invoke_result_t<F>> emTrabalhador(F trabalho) {
+QCoro::Task<std::invoke_result_t<F>> emTrabalhador(F trabalho, QThreadPool *fios = nullptr) {
     using T = std::invoke_result_t<F>;
     auto envolvido = [trabalho = std::move(trabalho)]() mutable {
         SaidaTrabalhador<T> s;
@@ -33,7 +35,8 @@ QCoro::Task<std::invoke_result_t<F>> emTrabalhador(F trabalho) {
         }
         return s;
     };
-    QFuture<SaidaTrabalhador<T>> futuro = QtConcurrent::run(std::move(envolvido));
+    QFuture<SaidaTrabalhador<T>> futuro =
+        QtConcurrent::run(fios ? fios : QThreadPool::globalInstance(), std::move(envolvido));
     // Taken out of the future, not copied from it on the awaiting thread.
     auto recebida = resultadoMovido(std::move(futuro));
     SaidaTrabalhador<T> saida = co_await recebida;
