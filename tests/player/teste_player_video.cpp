@@ -74,6 +74,24 @@ QColor corNoCentro(QQuickView &janela) {
     return captura.pixelColor(captura.width() / 2, captura.height() / 2);
 }
 
+// The first of two player screens: its surface shows `filme` (of colour
+// `cor`), then the screen closes: its stream stops, its surface goes. False
+// where a step fails.
+bool primeiroEcraMostraEFecha(QQuickView &janela, ControladorPlayer &controlador, const QUrl &filme,
+                              const QColor &cor) {
+    std::unique_ptr<QQuickItem> superficie = criarSuperficie(janela, controlador);
+    if (!superficie) {
+        return false;
+    }
+    aguardar(controlador.abrir(filme, false));
+    if (!esperarQue([&] { return parecida(corNoCentro(janela), cor); }, 20000)) {
+        return false;
+    }
+    aguardar(controlador.parar());
+    auto *motor = qobject_cast<MotorMpv *>(controlador.saidaVideo());
+    return motor && esperarQue([&] { return !motor->aTocar(); }, 20000);
+}
+
 // The test films served from a thread of their own, as a real server answers
 // whatever the program's interface thread is doing.
 class MidiaNoutroFio {
@@ -168,16 +186,9 @@ private Q_SLOTS:
         const QColor vermelho(255, 0, 0);
         const QColor azul(0, 0, 255);
 
-        std::unique_ptr<QQuickItem> primeiro = criarSuperficie(janela, controlador);
-        QVERIFY(primeiro);
-        aguardar(controlador.abrir(servidor.url(QStringLiteral("/vermelho.mp4")), false));
-        QVERIFY(esperarQue([&] { return parecida(corNoCentro(janela), vermelho); }, 20000));
-
-        // The first screen closes: its stream stops, its surface goes.
         QSignalSpy contexto(motor, &MotorMpv::contextoRenderMudou);
-        aguardar(controlador.parar());
-        QVERIFY(esperarQue([&] { return !motor->aTocar(); }, 20000));
-        primeiro.reset();
+        QVERIFY(primeiroEcraMostraEFecha(janela, controlador, servidor.url(QStringLiteral("/vermelho.mp4")),
+                                         vermelho));
         QVERIFY(esperarQue([&] { return !parecida(corNoCentro(janela), vermelho); }, 20000));
 
         // The next screen's surface draws before its stream is opened: nothing of the old one.
@@ -195,7 +206,8 @@ private Q_SLOTS:
         QVERIFY(esperarQue([&] { return parecida(corNoCentro(janela), azul); }, 20000));
         QVERIFY(esperarQue([&] { return segundo->property("comImagem").toBool(); }, 20000));
         // One render context all along: made for the first screen, never freed or remade since.
-        QVERIFY2(contexto.isEmpty(), qPrintable(QString::number(contexto.size())));
+        QVERIFY2(contexto.size() == 1, qPrintable(QString::number(contexto.size())));
+        QVERIFY(contexto.first().first().toBool());
         aguardar(controlador.parar());
         QVERIFY(esperarQue([&] { return !motor->aTocar(); }, 20000));
     }
@@ -219,13 +231,7 @@ private Q_SLOTS:
         const QColor vermelho(255, 0, 0);
         const QColor azul(0, 0, 255);
 
-        std::unique_ptr<QQuickItem> primeiro = criarSuperficie(janela, controlador);
-        QVERIFY(primeiro);
-        aguardar(controlador.abrir(midia.url(QStringLiteral("/vermelho.mp4")), false));
-        QVERIFY(esperarQue([&] { return parecida(corNoCentro(janela), vermelho); }, 20000));
-        aguardar(controlador.parar());
-        QVERIFY(esperarQue([&] { return !motor->aTocar(); }, 20000));
-        primeiro.reset();
+        QVERIFY(primeiroEcraMostraEFecha(janela, controlador, midia.url(QStringLiteral("/vermelho.mp4")), vermelho));
         std::unique_ptr<QQuickItem> segundo = criarSuperficie(janela, controlador);
         QVERIFY(segundo);
         QVERIFY(esperarQue([&] { return !parecida(corNoCentro(janela), vermelho); }, 20000));
