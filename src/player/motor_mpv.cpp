@@ -712,8 +712,15 @@ void MotorMpv::deixarFicheiro() {
 }
 
 void MotorMpv::marcarFicheiroEmCurso(bool emCurso) {
-    if (ligacao_) {
-        ligacao_->ficheiroEmCurso_ = emCurso;
+    if (!ligacao_) {
+        return;
+    }
+    const bool antes = ligacao_->ficheiroEmCurso_.exchange(emCurso);
+    if (emCurso && !antes) {
+        // A surface that held the engine's frames back draws them from now
+        // on: the frame it covered may be the last to come for a while (a
+        // still picture, a slow stream), so it is asked to draw again.
+        ligacao_->avisarFrameNovo();
     }
 }
 

@@ -178,19 +178,10 @@ public:
             return;
         }
         ligacao_->atender();
-        // Until its engine starts a file, a new surface draws black: the kept
-        // context would otherwise draw the last picture of a file left before
-        // this surface came (the player screen before this one).
-        desenhaMotor_ = desenhaMotor_ || ligacao_->ficheiroEmCurso();
-        if (!desenhaMotor_) {
-            // The item's framebuffer is bound for render().
-            if (QOpenGLContext *gl = QOpenGLContext::currentContext()) {
-                gl->functions()->glClearColor(0.f, 0.f, 0.f, 1.f);
-                gl->functions()->glClear(GL_COLOR_BUFFER_BIT);
-            }
-            QQuickOpenGLUtils::resetOpenGLState();
-            return;
-        }
+        // libmpv is answered on every notice, whatever this surface shows: its
+        // decoder and video output wait on this thread for the update (and for
+        // the frame it reports to be rendered), and a notice taken without them
+        // leaves the engine stuck for good, its next loads included.
         const uint64_t estado = mpv_render_context_update(contexto);
         mpv_opengl_fbo alvo{static_cast<int>(fbo->handle()), fbo->width(), fbo->height(), 0};
         int inverter = 0;
@@ -200,6 +191,21 @@ public:
             {MPV_RENDER_PARAM_INVALID, nullptr},
         };
         mpv_render_context_render(contexto, parametros);
+        // Until its engine starts a file, a new surface draws black over it:
+        // the kept context would otherwise show the last picture of a file
+        // left before this surface came (the player screen before this one).
+        desenhaMotor_ = desenhaMotor_ || ligacao_->ficheiroEmCurso();
+        if (!desenhaMotor_) {
+            // What libmpv left set (scissor, masks, its binding) goes before the clear.
+            QQuickOpenGLUtils::resetOpenGLState();
+            fbo->bind();
+            if (QOpenGLContext *gl = QOpenGLContext::currentContext()) {
+                gl->functions()->glClearColor(0.f, 0.f, 0.f, 1.f);
+                gl->functions()->glClear(GL_COLOR_BUFFER_BIT);
+            }
+            QQuickOpenGLUtils::resetOpenGLState();
+            return;
+        }
         if (estado & MPV_RENDER_UPDATE_FRAME) {
             ligacao_->avisarFrameDesenhado(dono_);
         }

@@ -20,6 +20,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 using namespace zuna;
 using namespace zuna::teste;
@@ -72,6 +73,55 @@ QColor corNoCentro(QQuickView &janela) {
     const QImage captura = janela.grabWindow();
     return captura.pixelColor(captura.width() / 2, captura.height() / 2);
 }
+
+// The first of two player screens: its surface shows `filme` (of colour
+// `cor`), then the screen closes: its stream stops, its surface goes. False
+// where a step fails.
+bool primeiroEcraMostraEFecha(QQuickView &janela, ControladorPlayer &controlador, const QUrl &filme,
+                              const QColor &cor) {
+    std::unique_ptr<QQuickItem> superficie = criarSuperficie(janela, controlador);
+    if (!superficie) {
+        return false;
+    }
+    aguardar(controlador.abrir(filme, false));
+    if (!esperarQue([&] { return parecida(corNoCentro(janela), cor); }, 20000)) {
+        return false;
+    }
+    aguardar(controlador.parar());
+    auto *motor = qobject_cast<MotorMpv *>(controlador.saidaVideo());
+    return motor && esperarQue([&] { return !motor->aTocar(); }, 20000);
+}
+
+// The test films served from a thread of their own, as a real server answers
+// whatever the program's interface thread is doing.
+class MidiaNoutroFio {
+public:
+    explicit MidiaNoutroFio(const QString &pasta) {
+        fio_.start();
+        auto *dono = new QObject;
+        dono->moveToThread(&fio_);
+        QObject::connect(&fio_, &QThread::finished, dono, &QObject::deleteLater);
+        QMetaObject::invokeMethod(
+            dono,
+            [this, dono, pasta] {
+                auto *servidor = new ServidorTeste(dono);
+                auto servico = std::make_shared<ServicoMidia>();
+                servico->pasta = pasta;
+                servirMidia(*servidor, servico);
+                base_ = servidor->url(QStringLiteral("/"));
+            },
+            Qt::BlockingQueuedConnection);
+    }
+    ~MidiaNoutroFio() {
+        fio_.quit();
+        fio_.wait();
+    }
+    QUrl url(const QString &caminho) const { return base_.resolved(QUrl(caminho)); }
+
+private:
+    QThread fio_;
+    QUrl base_;
+};
 
 // The test films served on 127.0.0.1 and a render engine shown in a small
 // window, as a player screen has them; each test adds its own surfaces.
@@ -136,16 +186,9 @@ private Q_SLOTS:
         const QColor vermelho(255, 0, 0);
         const QColor azul(0, 0, 255);
 
-        std::unique_ptr<QQuickItem> primeiro = criarSuperficie(janela, controlador);
-        QVERIFY(primeiro);
-        aguardar(controlador.abrir(servidor.url(QStringLiteral("/vermelho.mp4")), false));
-        QVERIFY(esperarQue([&] { return parecida(corNoCentro(janela), vermelho); }, 20000));
-
-        // The first screen closes: its stream stops, its surface goes.
         QSignalSpy contexto(motor, &MotorMpv::contextoRenderMudou);
-        aguardar(controlador.parar());
-        QVERIFY(esperarQue([&] { return !motor->aTocar(); }, 20000));
-        primeiro.reset();
+        QVERIFY(primeiroEcraMostraEFecha(janela, controlador, servidor.url(QStringLiteral("/vermelho.mp4")),
+                                         vermelho));
         QVERIFY(esperarQue([&] { return !parecida(corNoCentro(janela), vermelho); }, 20000));
 
         // The next screen's surface draws before its stream is opened: nothing of the old one.
@@ -163,7 +206,61 @@ private Q_SLOTS:
         QVERIFY(esperarQue([&] { return parecida(corNoCentro(janela), azul); }, 20000));
         QVERIFY(esperarQue([&] { return segundo->property("comImagem").toBool(); }, 20000));
         // One render context all along: made for the first screen, never freed or remade since.
-        QVERIFY2(contexto.isEmpty(), qPrintable(QString::number(contexto.size())));
+        QVERIFY2(contexto.size() == 1, qPrintable(QString::number(contexto.size())));
+        QVERIFY(contexto.first().first().toBool());
+        aguardar(controlador.parar());
+        QVERIFY(esperarQue([&] { return !motor->aTocar(); }, 20000));
+    }
+
+    // The next screen's surface holds the engine's pictures back until the
+    // interface thread hears that its file started, and may draw meanwhile
+    // (the screen being built draws before that thread reads the engine's
+    // reports). libmpv waits on the render thread for the answer to its
+    // notices (its decoder's frames, its output's changes): one taken there
+    // without an answer left the engine stuck for good, the surface black and
+    // the next loads going nowhere. Here each notice of the new file is taken
+    // by a drawing of the window before the interface thread reads anything.
+    void proximoEcraDesenhadoAntesDeSaberDoFicheiroMostraOSeuStream() {
+        BancadaVideo bancada(pasta_.path());
+        auto &[servidor, controlador, janela] = bancada.partes();
+        // This thread takes no event for a while below, the server's included.
+        MidiaNoutroFio midia(pasta_.path());
+        auto *motor = qobject_cast<MotorMpv *>(controlador.saidaVideo());
+        QVERIFY(motor);
+        QVERIFY(QTest::qWaitForWindowExposed(&janela, 20000));
+        const QColor vermelho(255, 0, 0);
+        const QColor azul(0, 0, 255);
+
+        QVERIFY(primeiroEcraMostraEFecha(janela, controlador, midia.url(QStringLiteral("/vermelho.mp4")), vermelho));
+        std::unique_ptr<QQuickItem> segundo = criarSuperficie(janela, controlador);
+        QVERIFY(segundo);
+        QVERIFY(esperarQue([&] { return !parecida(corNoCentro(janela), vermelho); }, 20000));
+        const std::shared_ptr<LigacaoRender> ligacao = motor->ligacaoRender();
+        QVERIFY(esperarQue([&] { return !ligacao->porAtender(); }, 20000));
+
+        QCoro::Task<> abertura = controlador.abrir(midia.url(QStringLiteral("/azul.mp4")), false);
+        // The load has gone to the engine. No event runs on this thread until
+        // three of the engine's notices have each been drawn on (a capture
+        // syncs and draws the window without it); an engine left waiting for
+        // its answer sends no more, and the bound ends the wait.
+        QElapsedTimer semEventos;
+        semEventos.start();
+        int desenhadas = 0;
+        while (desenhadas < 3 && semEventos.elapsed() < 3000) {
+            if (ligacao->porAtender()) {
+                segundo->update();
+                janela.grabWindow();
+                ++desenhadas;
+            }
+            QThread::msleep(2);
+        }
+        aguardar(std::move(abertura));
+        QVERIFY2(esperarQue([&] { return parecida(corNoCentro(janela), azul); }, 20000),
+                 qPrintable(QStringLiteral("%1 avisos desenhados antes dos relatos; ao centro %2")
+                                .arg(desenhadas)
+                                .arg(corNoCentro(janela).name())));
+        QVERIFY(esperarQue([&] { return segundo->property("comImagem").toBool(); }, 20000));
+        QVERIFY(esperarQue([&] { return controlador.estado() == EstadoPlayer::aTocar; }, 20000));
         aguardar(controlador.parar());
         QVERIFY(esperarQue([&] { return !motor->aTocar(); }, 20000));
     }
