@@ -142,6 +142,11 @@ public:
         QQuickView &janela;
     };
     Partes &partes() { return partes_; }
+    // The engine, once the window is on screen; null when either is missing.
+    MotorMpv *motorComJanela() {
+        auto *motor = qobject_cast<MotorMpv *>(controlador_.saidaVideo());
+        return motor && QTest::qWaitForWindowExposed(&janela_, 20000) ? motor : nullptr;
+    }
 
 private:
     ServidorTeste servidor_;
@@ -180,9 +185,8 @@ private Q_SLOTS:
     void segundoEcraMostraOSeuStreamENaoODoAnterior() {
         BancadaVideo bancada(pasta_.path());
         auto &[servidor, controlador, janela] = bancada.partes();
-        auto *motor = qobject_cast<MotorMpv *>(controlador.saidaVideo());
+        MotorMpv *motor = bancada.motorComJanela();
         QVERIFY(motor);
-        QVERIFY(QTest::qWaitForWindowExposed(&janela, 20000));
         const QColor vermelho(255, 0, 0);
         const QColor azul(0, 0, 255);
 
@@ -225,9 +229,8 @@ private Q_SLOTS:
         auto &[servidor, controlador, janela] = bancada.partes();
         // This thread takes no event for a while below, the server's included.
         MidiaNoutroFio midia(pasta_.path());
-        auto *motor = qobject_cast<MotorMpv *>(controlador.saidaVideo());
+        MotorMpv *motor = bancada.motorComJanela();
         QVERIFY(motor);
-        QVERIFY(QTest::qWaitForWindowExposed(&janela, 20000));
         const QColor vermelho(255, 0, 0);
         const QColor azul(0, 0, 255);
 
@@ -281,9 +284,8 @@ private Q_SLOTS:
         QFETCH(QString, momento);
         BancadaVideo bancada(pasta_.path());
         auto &[servidor, controlador, janela] = bancada.partes();
-        auto *motor = qobject_cast<MotorMpv *>(controlador.saidaVideo());
+        MotorMpv *motor = bancada.motorComJanela();
         QVERIFY(motor);
-        QVERIFY(QTest::qWaitForWindowExposed(&janela, 20000));
         std::unique_ptr<QQuickItem> superficie = criarSuperficie(janela, controlador);
         QVERIFY(superficie);
 
@@ -338,9 +340,8 @@ private Q_SLOTS:
     void reaberturaNaoTocaComOPrimeiroQuadroDoFicheiroParado() {
         BancadaVideo bancada(pasta_.path());
         auto &[servidor, controlador, janela] = bancada.partes();
-        auto *motor = qobject_cast<MotorMpv *>(controlador.saidaVideo());
+        MotorMpv *motor = bancada.motorComJanela();
         QVERIFY(motor);
-        QVERIFY(QTest::qWaitForWindowExposed(&janela, 20000));
         std::unique_ptr<QQuickItem> superficie = criarSuperficie(janela, controlador);
         QVERIFY(superficie);
 
